@@ -1,0 +1,153 @@
+#include "app/json_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+
+namespace hop::app {
+
+std::string JsonWriter::Escape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    for (unsigned char ch : s) {
+        switch (ch) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (ch < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(ch);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+void JsonWriter::Prefix(std::string_view key) {
+    if (!first_.empty()) {
+        if (!first_.back()) out_ += ',';
+        first_.back() = false;
+        if (isObject_.back()) {
+            out_ += Escape(key);
+            out_ += ':';
+        }
+    }
+}
+
+JsonWriter& JsonWriter::BeginObject(std::string_view key) {
+    Prefix(key);
+    out_ += '{';
+    first_.push_back(true);
+    isObject_.push_back(true);
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+    out_ += '}';
+    first_.pop_back();
+    isObject_.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray(std::string_view key) {
+    Prefix(key);
+    out_ += '[';
+    first_.push_back(true);
+    isObject_.push_back(false);
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() {
+    out_ += ']';
+    first_.pop_back();
+    isObject_.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null(std::string_view key) {
+    Prefix(key);
+    out_ += "null";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Bool(std::string_view key, bool v) {
+    Prefix(key);
+    out_ += v ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Int(std::string_view key, long long v) {
+    Prefix(key);
+    out_ += std::to_string(v);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Number(std::string_view key, double v) {
+    Prefix(key);
+    if (!std::isfinite(v)) {
+        out_ += "null";
+        return *this;
+    }
+    // Shortest text that reads back as the same float: enough for every value the game holds.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    float asFloat = static_cast<float>(v);
+    for (int precision = 1; precision <= 9; ++precision) {
+        char shorter[32];
+        std::snprintf(shorter, sizeof shorter, "%.*g", precision, v);
+        if (std::strtof(shorter, nullptr) == asFloat) {
+            std::snprintf(buf, sizeof buf, "%s", shorter);
+            break;
+        }
+    }
+    out_ += buf;
+    return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view key, std::string_view v) {
+    Prefix(key);
+    out_ += Escape(v);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Vec3(std::string_view key, engine::Vec3 v) {
+    BeginArray(key);
+    Number({}, static_cast<double>(v.x)).Number({}, static_cast<double>(v.y)).Number({}, static_cast<double>(v.z));
+    return EndArray();
+}
+
+void JsonFieldWriter::Field(std::string_view name, engine::Color v) {
+    json_.BeginArray(name);
+    json_.Number({}, static_cast<double>(v.r)).Number({}, static_cast<double>(v.g));
+    json_.Number({}, static_cast<double>(v.b)).Number({}, static_cast<double>(v.a));
+    json_.EndArray();
+}
+
+void JsonFieldWriter::Field(std::string_view name, const engine::SceneObject* v) {
+    if (v) {
+        json_.String(name, v->Path());
+    } else {
+        json_.Null(name);
+    }
+}
+
+void JsonFieldWriter::Field(std::string_view name, const engine::Component* v) {
+    Field(name, v ? &v->Object() : static_cast<const engine::SceneObject*>(nullptr));
+}
+
+void JsonFieldWriter::Field(std::string_view name, const engine::Transform* v) {
+    Field(name, v ? &v->Object() : static_cast<const engine::SceneObject*>(nullptr));
+}
+
+}  // namespace hop::app

@@ -1,0 +1,343 @@
+#include "app/sim_runner.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "app/json_writer.h"
+#include "content/scenes.h"
+#include "engine/audio/audio_system.h"
+#include "engine/storage/stored_settings.h"
+#include "run/game_manager.h"
+#include "run/score_manager.h"
+
+namespace hop::app {
+
+namespace {
+
+/// Raised by a command that cannot be carried out; answered as {"error": ...}.
+struct SimError {
+    std::string message;
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+/// The first word of `s`; `s` keeps the rest, trimmed.
+std::string NextWord(std::string_view& s) {
+    s = Trim(s);
+    std::size_t end = s.find_first_of(" \t");
+    std::string word(s.substr(0, end));
+    s = end == std::string_view::npos ? std::string_view{} : Trim(s.substr(end));
+    return word;
+}
+
+std::vector<std::string> Words(std::string_view s) {
+    std::vector<std::string> words;
+    while (!Trim(s).empty()) words.push_back(NextWord(s));
+    return words;
+}
+
+long long ParseInt(const std::string& s, const char* what) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || errno == ERANGE) throw SimError{std::string(what) + " is not an integer: " + s};
+    return v;
+}
+
+float ParseFloat(const std::string& s, const char* what) {
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || *end != '\0') throw SimError{std::string(what) + " is not a number: " + s};
+    return v;
+}
+
+void Answer(std::ostream& out, const JsonWriter& json) { out << json.Text() << '\n' << std::flush; }
+
+engine::SceneObject& ObjectAt(engine::World& world, std::string_view path) {
+    if (path.empty()) throw SimError{"missing object path"};
+    engine::SceneObject* o = world.FindPath(path);
+    if (!o) throw SimError{"no object at " + std::string(path)};
+    return *o;
+}
+
+}  // namespace
+
+SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
+    engine::WorldServices services;
+    if (!options_.dataDir.empty()) {
+        std::filesystem::path file = options_.dataDir / "settings.txt";
+        services.settingsBackend = [file](engine::LogSink log) {
+            return std::make_unique<engine::FileSettingsBackend>(file, std::move(log));
+        };
+    }
+    world_ = std::make_unique<engine::World>(std::move(services));
+    world_->Rng().Seed(options_.seed);
+    content::Install(*world_);
+}
+
+SimRunner::~SimRunner() = default;
+
+int SimRunner::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!Execute(line, out)) break;
+    }
+    return failed_ ? 1 : 0;
+}
+
+bool SimRunner::Execute(std::string_view line, std::ostream& out) {
+    std::string_view rest = Trim(line);
+    if (rest.empty() || rest.front() == '#') return true;
+    std::string verb = NextWord(rest);
+    if (verb == "quit") return false;
+    try {
+        Dispatch(verb, rest, out);
+    } catch (const SimError& e) {
+        JsonWriter json;
+        Answer(out, json.BeginObject().String("error", e.message).EndObject());
+        failed_ = true;
+        return !options_.strict;
+    } catch (const engine::CallError& e) {
+        JsonWriter json;
+        Answer(out, json.BeginObject().String("error", e.message).EndObject());
+        failed_ = true;
+        return !options_.strict;
+    }
+    return true;
+}
+
+void SimRunner::Dispatch(const std::string& verb, std::string_view rest, std::ostream& out) {
+    engine::World& world = *world_;
+    if (verb == "load") {
+        std::string target(Trim(rest));
+        if (target.empty()) throw SimError{"load needs a build index or a scene name"};
+        bool numeric = target.find_first_not_of("0123456789") == std::string::npos;
+        bool ok = numeric ? world.LoadSceneNow(static_cast<int>(ParseInt(target, "build index")))
+                          : world.LoadSceneNow(target);
+        if (!ok) throw SimError{"no scene " + target};
+    } else if (verb == "step") {
+        Step(rest, out);
+    } else if (verb == "dt") {
+        float dt = ParseFloat(std::string(Trim(rest)), "frame time");
+        if (!(dt > 0)) throw SimError{"frame time must be above 0"};
+        dt_ = dt;
+    } else if (verb == "seed") {
+        world.Rng().Seed(static_cast<std::uint64_t>(ParseInt(std::string(Trim(rest)), "seed")));
+    } else if (verb == "pointer") {
+        std::vector<std::string> w = Words(rest);
+        if (w.empty()) throw SimError{"pointer needs down, move or up"};
+        if (w[0] == "up") {
+            world.GetInput().QueuePointerUp();
+        } else if ((w[0] == "down" || w[0] == "move") && w.size() == 3) {
+            float x = ParseFloat(w[1], "x");
+            float y = ParseFloat(w[2], "y");
+            if (w[0] == "down") {
+                world.GetInput().QueuePointerDown(x, y);
+            } else {
+                world.GetInput().QueuePointerMove(x, y);
+            }
+        } else {
+            throw SimError{"pointer down X Y | pointer move X Y | pointer up"};
+        }
+    } else if (verb == "key") {
+        if (Trim(rest) != "back") throw SimError{"unknown key: " + std::string(rest)};
+        world.GetInput().QueueBack();
+    } else if (verb == "click") {
+        throw SimError{"no UI button at " + std::string(Trim(rest))};
+    } else if (verb == "set") {
+        std::string key = NextWord(rest);
+        std::string type = NextWord(rest);
+        if (key.empty() || type.empty()) throw SimError{"set KEY int V | set KEY string V"};
+        if (type == "int") {
+            long long v = ParseInt(std::string(rest), "value");
+            if (v < INT32_MIN || v > INT32_MAX) throw SimError{"value out of int range: " + std::string(rest)};
+            world.Settings().SetInt(key, static_cast<int>(v));
+        } else if (type == "string") {
+            world.Settings().SetString(key, rest);
+        } else {
+            throw SimError{"unknown type " + type + " (int or string)"};
+        }
+    } else if (verb == "del") {
+        world.Settings().DeleteKey(std::string(Trim(rest)));
+    } else if (verb == "get") {
+        std::string key(Trim(rest));
+        const engine::StoredSettings& s = world.Settings();
+        JsonWriter json;
+        json.BeginObject().String("key", key).Bool("exists", s.HasKey(key));
+        switch (s.TypeOf(key)) {
+            case engine::StoredSettings::ValueType::Int:
+                json.String("type", "int").Int("value", s.GetInt(key));
+                break;
+            case engine::StoredSettings::ValueType::String:
+                json.String("type", "string").String("value", s.GetString(key));
+                break;
+            case engine::StoredSettings::ValueType::None:
+                json.Null("type").Null("value");
+                break;
+        }
+        Answer(out, json.EndObject());
+    } else if (verb == "inspect") {
+        Inspect(Trim(rest), out);
+    } else if (verb == "find") {
+        JsonWriter json;
+        json.BeginObject().BeginArray("paths");
+        for (engine::SceneObject* o : world.FindAllByName(Trim(rest))) json.String({}, o->Path());
+        Answer(out, json.EndArray().EndObject());
+    } else if (verb == "count") {
+        Count(Trim(rest), false, out);
+    } else if (verb == "list") {
+        Count(Trim(rest), true, out);
+    } else if (verb == "state") {
+        State(out);
+    } else if (verb == "log") {
+        JsonWriter json;
+        json.BeginObject().BeginArray("log");
+        for (const std::string& l : world.Log().Take()) json.String({}, l);
+        Answer(out, json.EndArray().EndObject());
+    } else if (verb == "audio") {
+        JsonWriter json;
+        json.BeginObject().Bool("paused", world.Audio().Paused()).BeginArray("plays");
+        for (const engine::PlayRecord& p : world.Audio().TakePlays()) {
+            json.BeginObject()
+                .String("source", p.source)
+                .String("clip", p.clip)
+                .Number("volumeScale", static_cast<double>(p.volumeScale))
+                .Number("time", p.time)
+                .EndObject();
+        }
+        Answer(out, json.EndArray().EndObject());
+    } else if (verb == "call") {
+        Call(rest, out);
+    } else if (verb == "echo") {
+        JsonWriter json;
+        Answer(out, json.BeginObject().String("echo", rest).EndObject());
+    } else {
+        throw SimError{"unknown command: " + verb};
+    }
+}
+
+void SimRunner::Step(std::string_view rest, std::ostream& out) {
+    std::string n(Trim(rest));
+    long long frames = n.empty() ? 1 : ParseInt(n, "frame count");
+    if (frames < 0) throw SimError{"frame count must not be negative"};
+    for (long long i = 0; i < frames; ++i) world_->Step(dt_);
+    const engine::FrameTime& t = world_->Time();
+    JsonWriter json;
+    Answer(out, json.BeginObject().Int("frame", t.frameCount).Number("time", t.time).EndObject());
+}
+
+void SimRunner::Inspect(std::string_view path, std::ostream& out) {
+    engine::SceneObject& o = ObjectAt(*world_, path);
+    const engine::Transform& t = o.GetTransform();
+    JsonWriter json;
+    json.BeginObject()
+        .String("path", o.Path())
+        .String("name", o.Name())
+        .String("tag", o.Tag())
+        .Bool("activeSelf", o.ActiveSelf())
+        .Bool("activeInHierarchy", o.ActiveInHierarchy())
+        .Vec3("position", t.Position())
+        .Vec3("localPosition", t.LocalPosition())
+        .Vec3("eulerAngles", t.EulerAngles())
+        .Vec3("localScale", t.LocalScale());
+    json.BeginArray("children");
+    for (const engine::Transform* c : t.Children()) json.String({}, c->Object().Name());
+    json.EndArray();
+    json.BeginObject("components");
+    JsonFieldWriter fields(json);
+    for (const auto& c : o.Components()) {
+        if (c->IsDestroyed()) continue;
+        json.BeginObject(c->ClassName());
+        c->Inspect(fields);
+        json.EndObject();
+    }
+    json.EndObject();
+    Answer(out, json.EndObject());
+}
+
+void SimRunner::Count(std::string_view cls, bool listPaths, std::ostream& out) {
+    if (cls.empty()) throw SimError{"missing class name"};
+    int total = 0;
+    int active = 0;
+    std::vector<std::string> paths;
+    world_->ForEachObject([&](engine::SceneObject& o) {
+        bool listed = false;
+        for (const auto& c : o.Components()) {
+            if (c->IsDestroyed() || c->ClassName() != cls) continue;
+            ++total;
+            if (c->IsActiveAndEnabled()) ++active;
+            if (listPaths && !listed) {
+                paths.push_back(o.Path());
+                listed = true;
+            }
+        }
+    });
+    JsonWriter json;
+    json.BeginObject().String("class", cls);
+    if (listPaths) {
+        json.BeginArray("paths");
+        for (const std::string& p : paths) json.String({}, p);
+        json.EndArray();
+    } else {
+        json.Int("total", total).Int("active", active);
+    }
+    Answer(out, json.EndObject());
+}
+
+void SimRunner::State(std::ostream& out) {
+    engine::World& world = *world_;
+    JsonWriter json;
+    json.BeginObject();
+    if (const engine::SceneEntry* scene = world.ActiveScene()) {
+        json.BeginObject("scene").Int("index", scene->buildIndex).String("name", scene->name).EndObject();
+    } else {
+        json.Null("scene");
+    }
+    json.Int("frame", world.Time().frameCount).Number("time", world.Time().time);
+    GameManager* gm = GameManager::Instance;
+    auto* scores = MarquilGames::ScoreManager::Instance;
+    if (gm) {
+        json.String("gameState", ToString(gm->GameState()));
+    } else {
+        json.Null("gameState");
+    }
+    json.Null("playerState");
+    if (scores) {
+        json.Int("score", scores->Score()).Int("bestScore", scores->BestScore());
+        json.Bool("hasNewBestScore", scores->HasNewBestScore());
+    } else {
+        json.Null("score").Null("bestScore").Null("hasNewBestScore");
+    }
+    json.Null("coins");
+    if (gm) {
+        json.Bool("isRevived", gm->IsRevived());
+    } else {
+        json.Null("isRevived");
+    }
+    json.Bool("isRestart", GameManager::isRestart);
+    Answer(out, json.EndObject());
+}
+
+void SimRunner::Call(std::string_view rest, std::ostream& /*out*/) {
+    std::string path = NextWord(rest);
+    std::string cls = NextWord(rest);
+    std::string method = NextWord(rest);
+    if (path.empty() || cls.empty() || method.empty()) throw SimError{"call PATH CLASS METHOD [ARGS...]"};
+    engine::SceneObject& o = ObjectAt(*world_, path);
+    for (const auto& c : o.Components()) {
+        if (c->IsDestroyed() || c->ClassName() != cls) continue;
+        if (!c->Call(method, engine::CallArgs(Words(rest)))) throw SimError{cls + " has no operation " + method};
+        return;
+    }
+    throw SimError{"no " + cls + " on " + path};
+}
+
+}  // namespace hop::app

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/world.h"
+
+namespace hop::app {
+
+struct SimOptions {
+    std::filesystem::path dataDir;  ///< empty: settings live in memory only
+    std::uint64_t seed = 1;
+    bool strict = false;            ///< the first error ends the run with a failure
+};
+
+/// The headless scenario runner: the real game at a fixed frame time, driven by one
+/// command per line; commands that report answer with one JSON object per line.
+class SimRunner {
+public:
+    explicit SimRunner(SimOptions options);
+    ~SimRunner();
+
+    /// Runs one line. Returns false when the run should end (quit, or an error in strict mode).
+    bool Execute(std::string_view line, std::ostream& out);
+    /// Runs every line of `in`; the exit code of the process.
+    int Run(std::istream& in, std::ostream& out);
+
+    engine::World& GetWorld() { return *world_; }
+    bool Failed() const { return failed_; }
+
+private:
+    struct Command;
+    void Dispatch(const std::string& verb, std::string_view rest, std::ostream& out);
+    void Step(std::string_view rest, std::ostream& out);
+    void Inspect(std::string_view path, std::ostream& out);
+    void Count(std::string_view cls, bool listPaths, std::ostream& out);
+    void State(std::ostream& out);
+    void Call(std::string_view rest, std::ostream& out);
+
+    SimOptions options_;
+    std::unique_ptr<engine::World> world_;
+    float dt_ = 1.0f / 60.0f;
+    bool failed_ = false;
+};
+
+}  // namespace hop::app

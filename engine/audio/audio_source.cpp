@@ -1,0 +1,65 @@
+#include "engine/audio/audio_source.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+void AudioSource::Awake() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Play() {
+    if (!clip) return;
+    World& world = GetWorld();
+    startedAt_ = world.Time().time;
+    pausedAt_ = -1;
+    playing_ = true;
+    world.Audio().Record({Object().Path(), clip->Path(), 1, startedAt_, false});
+    if (auto* backend = world.Audio().Backend(); backend && !mute) backend->Play(*this, *clip, volume, loop, false);
+}
+
+void AudioSource::Stop() {
+    if (!playing_) return;
+    playing_ = false;
+    pausedAt_ = -1;
+    if (auto* backend = GetWorld().Audio().Backend()) backend->Stop(*this);
+}
+
+void AudioSource::Pause() {
+    if (playing_ && pausedAt_ < 0) pausedAt_ = GetWorld().Time().time;
+}
+
+void AudioSource::UnPause() {
+    if (pausedAt_ >= 0) {
+        startedAt_ += GetWorld().Time().time - pausedAt_;
+        pausedAt_ = -1;
+    }
+}
+
+void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
+    if (!oneShot) return;
+    World& world = GetWorld();
+    world.Audio().Record({Object().Path(), oneShot->Path(), volumeScale, world.Time().time, true});
+    if (auto* backend = world.Audio().Backend(); backend && !mute) {
+        backend->Play(*this, *oneShot, volume * volumeScale, false, true);
+    }
+}
+
+bool AudioSource::IsPlaying() const {
+    if (!playing_ || pausedAt_ >= 0 || !clip) return false;
+    if (loop) return true;
+    return GetWorld().Time().time - startedAt_ < clip->Length();
+}
+
+void AudioSource::Inspect(FieldWriter& w) const {
+    w.Field("clip", clip ? clip->Path() : std::string());
+    w.Field("volume", volume);
+    w.Field("loop", loop);
+    w.Field("mute", mute);
+    w.Field("isPlaying", IsPlaying());
+}
+
+}  // namespace engine

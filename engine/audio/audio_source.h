@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+/// Plays clips at this object: one main clip (Play, Stop, loop) and any number of
+/// overlapping one-shots.
+class AudioSource final : public Component {
+    HOP_COMPONENT(AudioSource)
+public:
+    AudioClip* clip = nullptr;
+    float volume = 1;
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    void PlayOneShot(AudioClip* oneShot, float volumeScale = 1);
+    /// Whether the main clip is playing (not paused, not finished).
+    bool IsPlaying() const;
+    void Inspect(FieldWriter& w) const override;
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    double startedAt_ = 0;    // game clock when the main clip (re)started
+    double pausedAt_ = -1;    // >= 0 while paused
+    bool playing_ = false;
+};
+
+}  // namespace engine

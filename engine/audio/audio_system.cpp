@@ -1,0 +1,16 @@
+#include "engine/audio/audio_system.h"
+
+namespace engine {
+
+void AudioSystem::SetPaused(bool paused) {
+    paused_ = paused;
+    if (backend_) backend_->SetPaused(paused);
+}
+
+std::vector<PlayRecord> AudioSystem::TakePlays() {
+    std::vector<PlayRecord> taken;
+    taken.swap(plays_);
+    return taken;
+}
+
+}  // namespace engine

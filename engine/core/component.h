@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/inspect.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+class Collider;
+class World;
+class Random;
+class Input;
+class StoredSettings;
+
+/// Declares the class name that tools see (the scenario runner's `count`, `list`, `call`).
+#define HOP_COMPONENT(Name) \
+public:                     \
+    std::string_view ClassName() const override { return #Name; }
+
+/// A behaviour on a scene object. The world calls the hooks: Awake once when the object is
+/// first active, OnEnable / OnDisable as it becomes active and enabled or stops being so,
+/// Start before the first Update, Update and LateUpdate every frame, OnTriggerEnter in the
+/// physics step, OnDestroy when it goes.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual std::string_view ClassName() const = 0;
+    /// Writes the fields and properties tools may read.
+    virtual void Inspect(FieldWriter&) const {}
+    /// Runs a named operation for a tool; false when this component has none by that name.
+    virtual bool Call(std::string_view /*method*/, const CallArgs& /*args*/) { return false; }
+
+    SceneObject& Object() const { return *object_; }
+    Transform& GetTransform() const { return object_->GetTransform(); }
+    World& GetWorld() const { return object_->GetWorld(); }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy() && !destroyed_; }
+    bool IsDestroyed() const { return destroyed_; }
+
+    /// Runs the routine's first step now and the rest between frames; it ends when it
+    /// returns, when it is stopped, or when this object stops being active in the scene.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    /// Calls `method` on this component after `delay` seconds of game time; survives the
+    /// object's deactivation and ends with the component.
+    template <class T>
+    void Invoke(void (T::*method)(), float delay) {
+        ScheduleCall(static_cast<void (Component::*)()>(method), delay);
+    }
+    template <class T>
+    void CancelInvoke(void (T::*method)()) {
+        CancelCall(static_cast<void (Component::*)()>(method));
+    }
+
+    // Shorthands for what nearly every behaviour reaches.
+    float DeltaTime() const;
+    Random& Rng() const;
+    StoredSettings& Settings() const;
+    Input& GetInput() const;
+    void Log(std::string_view line) const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    // The defaults mark the component as not needing the call, so the world drops it from
+    // its per-frame lists after the first frame.
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class PhysicsWorld;
+    void ScheduleCall(void (Component::*method)(), float delay);
+    void CancelCall(void (Component::*method)());
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool running_ = false;  // OnEnable seen without the matching OnDisable
+    bool destroyed_ = false;
+    bool wantsUpdate_ = true;
+    bool wantsLateUpdate_ = true;
+    std::int32_t updateSlot_ = -1;
+    std::int32_t lateSlot_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/core/log.h"
+
+namespace engine {
+
+void DebugLog::Write(std::string_view line) {
+    pending_.emplace_back(line);
+    if (echo_) echo_(line);
+}
+
+std::vector<std::string> DebugLog::Take() {
+    std::vector<std::string> taken;
+    taken.swap(pending_);
+    return taken;
+}
+
+}  // namespace engine

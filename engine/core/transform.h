@@ -1,0 +1,83 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+/// Position, rotation and scale of a scene object relative to its parent, with the ordered
+/// children. The world matrix is cached and recomputed only after a change up the chain.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return *owner_; }
+
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p);
+    Quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q);
+    Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s);
+
+    Vec3 Position() const { return LocalToWorld().Translation(); }
+    void SetPosition(Vec3 p);
+    Quat Rotation() const;
+    void SetRotation(Quat q);
+    Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
+    /// The world scale, ignoring skew.
+    Vec3 LossyScale() const;
+    void SetPositionAndRotation(Vec3 p, Quat q);
+
+    /// Turns by `degrees` about `axis`, given in this object's own axes or in world axes,
+    /// keeping the position.
+    void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+
+    const Mat4& LocalToWorld() const;
+    Mat4 WorldToLocal() const { return LocalToWorld().AffineInverse(); }
+    Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint(local); }
+    Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().MultiplyPoint(world); }
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+
+    Transform* Parent() const { return parent_; }
+    /// Re-parents; with worldPositionStays the object keeps its world placement.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t ChildCount() const { return children_.size(); }
+    Transform* GetChild(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    const std::vector<Transform*>& Children() const { return children_; }
+    /// The topmost transform above this one (itself when it has no parent).
+    Transform& Root();
+    bool IsChildOf(const Transform& ancestor) const;
+
+    /// Bumped whenever the world placement may have changed; lets caches notice.
+    std::uint32_t Version() const { return version_; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    void MarkDirty();
+
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    mutable Mat4 world_{};
+    mutable bool dirty_ = true;
+    std::uint32_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/frame_time.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class StoredSettings;
+class Resources;
+class AudioSystem;
+class Camera;
+
+/// A builder of a fresh object tree with its authored values: what the editor calls a prefab.
+struct Template {
+    std::string name;
+    std::function<SceneObject*(World&)> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+/// One entry of the scene table: its build index, its name and the builder of its objects.
+struct SceneEntry {
+    int buildIndex = 0;
+    std::string name;
+    std::function<void(World&)> build;
+};
+
+class SettingsBackend;
+
+/// What the world needs from outside: where the stored settings live (a file, the
+/// browser's storage) and the resources. Left empty, the store lives in memory and the
+/// registry starts empty.
+struct WorldServices {
+    /// Makes the store's backend; it logs through the world's debug log.
+    std::function<std::unique_ptr<SettingsBackend>(LogSink log)> settingsBackend;
+    std::unique_ptr<Resources> resources;
+};
+
+/// The engine's world: every scene object, the frame loop and the services the game
+/// reaches through its components. Tests make one and throw it away.
+class World {
+public:
+    explicit World(WorldServices services = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects ---------------------------------------------------------------------
+    /// A new active object, at the root or under `parent`.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    /// Runs the template's builder and places the new root in world space.
+    SceneObject* Instantiate(const Template& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    /// Goes at the end of the frame, with its children.
+    void Destroy(SceneObject* object);
+    /// Goes now: hooks run at once; the memory is released at the end of the frame.
+    void DestroyImmediate(SceneObject* object);
+    void DontDestroyOnLoad(SceneObject* object);
+
+    /// Root objects in scene order.
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+    /// Names from the root joined by '/'; the first match wins; inactive objects count.
+    SceneObject* FindPath(std::string_view path) const;
+    /// Every object with this name, in scene order, active or not.
+    std::vector<SceneObject*> FindAllByName(std::string_view name) const;
+    /// Visits every object in scene order (depth first).
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    /// The first active object with this tag, in scene order.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject([&](SceneObject& o) {
+            if (!found && (includeInactive || o.ActiveInHierarchy())) found = o.GetComponent<T>();
+        });
+        return found;
+    }
+
+    // --- scenes ----------------------------------------------------------------------
+    void AddScene(SceneEntry entry);
+    /// Replaces the current scene at the end of this frame.
+    void LoadScene(int buildIndex);
+    void LoadScene(std::string_view name);
+    /// Replaces the current scene at once (tools and tests, between frames).
+    bool LoadSceneNow(int buildIndex);
+    bool LoadSceneNow(std::string_view name);
+    const SceneEntry* FindScene(int buildIndex) const;
+    const SceneEntry* FindScene(std::string_view name) const;
+    /// The loaded scene, or null before the first load.
+    const SceneEntry* ActiveScene() const { return activeScene_; }
+
+    // --- the frame -------------------------------------------------------------------
+    /// One frame of `dt` seconds: input, first-frame hooks, physics with trigger contacts,
+    /// Update, timed calls and routines, LateUpdate, the render hook, then deferred
+    /// destruction, a pending scene load and the autosave.
+    void Step(float dt);
+    /// Called once per frame after LateUpdate; the platform draws here.
+    std::function<void(World&)> onRender;
+
+    FrameTime& Time() { return time_; }
+    const FrameTime& Time() const { return time_; }
+    AppSettings& App() { return app_; }
+    ScreenSize& Screen() { return screen_; }
+    Random& Rng() { return random_; }
+    Input& GetInput() { return input_; }
+    DebugLog& Log() { return log_; }
+    StoredSettings& Settings() { return *settings_; }
+    Resources& Assets() { return *resources_; }
+    PhysicsWorld& Physics() { return *physics_; }
+    AudioSystem& Audio() { return *audio_; }
+    /// The first active, enabled camera tagged "MainCamera".
+    Camera* MainCamera() const;
+
+    /// Cameras report themselves while they are active and enabled.
+    void RegisterCamera(Camera* camera) { cameras_.push_back(camera); }
+    void UnregisterCamera(Camera* camera) { std::erase(cameras_, camera); }
+
+    /// Stats for benchmarks and soak tests.
+    std::size_t ObjectCount() const { return objects_.size(); }
+    std::size_t LiveRoutineCount() const;
+    std::size_t UpdateListSize() const { return updateList_.size(); }
+
+private:
+    friend class Component;
+    friend class SceneObject;
+
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Component* owner;
+        std::uint64_t id;
+        std::int64_t wakeFrame;
+        double wakeTime;
+        RoutineWait::Kind waitKind;
+        bool running;
+        bool dead;
+    };
+    struct TimedCall {
+        Component* owner;
+        void (Component::*method)();
+        double dueTime;
+        std::int64_t notBeforeFrame;
+        bool dead;
+    };
+
+    // Construction: objects made by a builder get their hooks once the builder is done.
+    void BeginConstruction();
+    void EndConstruction();
+    void Register(std::unique_ptr<SceneObject> object);
+    void ActivateNew(SceneObject& object);
+
+    // Hooks, driven by SceneObject and Component.
+    void ComponentAttached(Component& c);
+    void ComponentBecameActive(Component& c);
+    void ComponentBecameInactive(Component& c);
+    void ObjectDeactivated(SceneObject& o);
+    void DestroyNow(SceneObject& o);
+    void ReleaseGraveyard();
+
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(const Component& owner);
+    void ResumeRoutines();
+    void ScheduleCall(Component& owner, void (Component::*method)(), float delay);
+    void CancelCall(const Component& owner, void (Component::*method)());
+    void RunTimedCalls();
+    void RunStarts();
+    void RunUpdates(std::vector<Component*>& list, bool late);
+    static void Compact(std::vector<Component*>& list, bool late);
+    void UnloadScene();
+    void BuildScene(const SceneEntry& entry);
+    void RootAdded(SceneObject& o);
+    void RootRemoved(SceneObject& o);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<SceneObject*> pendingDestroy_;
+    std::vector<SceneObject*> constructed_;
+    int constructionDepth_ = 0;
+
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateList_;
+    std::vector<Component*> startQueue_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<TimedCall> timedCalls_;
+    std::uint64_t nextRoutineId_ = 1;
+    bool inRoutinePhase_ = false;
+
+    std::vector<Camera*> cameras_;
+    std::vector<SceneEntry> scenes_;
+    const SceneEntry* activeScene_ = nullptr;
+    const SceneEntry* pendingScene_ = nullptr;
+
+    FrameTime time_;
+    AppSettings app_;
+    ScreenSize screen_;
+    Random random_;
+    Input input_;
+    DebugLog log_;
+    std::unique_ptr<StoredSettings> settings_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioSystem> audio_;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Rigidbody;
+
+/// An axis-aligned box in world space.
+struct Bounds {
+    Vec3 min{};
+    Vec3 max{};
+    Vec3 Center() const { return (min + max) * 0.5f; }
+    Vec3 Size() const { return max - min; }
+    bool Overlaps(const Bounds& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
+    }
+};
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  ///< unit length
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point{};
+    Vec3 normal{};
+    float distance = 0;
+};
+
+/// A contact volume. Colliders take part in physics while they are active and enabled.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vec3 center{};  ///< in the object's own space
+
+    virtual Bounds WorldBounds() const = 0;
+    virtual bool ContainsPoint(Vec3 world) const = 0;
+    /// The first crossing of the ray with this collider's surface within maxDistance.
+    virtual bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
+    /// The rigid body on this object or the nearest one above it.
+    Rigidbody* AttachedRigidbody() const;
+
+    void Inspect(FieldWriter& w) const override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    enum class Shape : std::uint8_t { Other, Sphere, Box };
+
+    // World bounds, recomputed only when the transform chain or the shape changed.
+    const Bounds& CachedBounds() const;
+
+    std::int32_t physicsSlot_ = -1;
+    Shape shape_ = Shape::Other;  // set when the physics world takes it in
+    mutable bool cacheValid_ = false;
+    mutable bool cachedTrigger_ = false;
+    mutable bool axisAligned_ = false;  // its box axes are the world's, so the AABB is exact
+    mutable std::uint32_t cachedVersion_ = 0;
+    mutable std::uint32_t cacheSerial_ = 0;  // bumped whenever the bounds are recomputed
+    std::uint32_t stepSerial_ = 0;           // the serial the last physics step saw
+    mutable Vec3 cachedCenter_{};
+    mutable Vec3 cachedExtent_{};  // radius or size, as they were when cached
+    mutable Bounds cachedBounds_{};
+};
+
+class SphereCollider final : public Collider {
+    HOP_COMPONENT(SphereCollider)
+public:
+    float radius = 0.5f;  ///< scaled by the largest axis of the object's world scale
+
+    Vec3 WorldCenter() const;
+    float WorldRadius() const;
+    Bounds WorldBounds() const override;
+    bool ContainsPoint(Vec3 world) const override;
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+    void Inspect(FieldWriter& w) const override;
+};
+
+/// A box in the object's own space (so it turns and scales with the object).
+class BoxCollider final : public Collider {
+    HOP_COMPONENT(BoxCollider)
+public:
+    Vec3 size{1, 1, 1};
+
+    Bounds WorldBounds() const override;
+    bool ContainsPoint(Vec3 world) const override;
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+    /// The point of the box nearest to `world`.
+    Vec3 ClosestPoint(Vec3 world) const;
+    void Inspect(FieldWriter& w) const override;
+};
+
+}  // namespace engine

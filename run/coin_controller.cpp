@@ -1,0 +1,18 @@
+#include "run/coin_controller.h"
+
+#include "engine/physics/collider.h"
+#include "engine/storage/stored_settings.h"
+
+namespace hop {
+
+void CoinController::Update() { GetTransform().Rotate(engine::Vec3::Up(), kSpinSpeed * DeltaTime()); }
+
+void CoinController::OnTriggerEnter(engine::Collider& other) {
+    if (!other.Object().CompareTag("Player")) return;
+    engine::StoredSettings& settings = Settings();
+    settings.SetInt("MARQUIL_COINS", settings.GetInt("MARQUIL_COINS", 0) + 1);
+    // Taken coins stay on their tile, inactive, free for the pool.
+    Object().SetActive(false);
+}
+
+}  // namespace hop

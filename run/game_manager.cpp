@@ -1,0 +1,252 @@
+#include "run/game_manager.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/storage/stored_settings.h"
+#include "run/score_manager.h"
+
+namespace hop {
+
+using engine::Quat;
+using engine::Vec3;
+using MarquilGames::ScoreManager;
+
+namespace {
+// Tiles lean back a little towards the camera.
+constexpr float kTileTiltDegrees = -11;
+// Where CreatePath resizes the body of a tile it places.
+constexpr Vec3 kPlacedTileBodyScale{1.57f, 0.9f, 1.5f};
+}  // namespace
+
+void GameManager::Awake() {
+    if (Instance && Instance != this) GetWorld().DestroyImmediate(&Instance->Object());
+    Instance = this;
+}
+
+void GameManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::SetGameState(hop::GameState state) {
+    if (state == gameState) return;
+    gameState = state;
+    GameStateChanged.Raise(state);
+}
+
+// --- the song ------------------------------------------------------------------------------
+
+void GameManager::playSong() {
+    int song = Settings().GetInt("lastSelectedSong", 0);
+    std::string path = "Songs/" + std::to_string(song);
+    auto* clip = GetWorld().Assets().Load<engine::AudioClip>(path);
+    auto* source = Object().GetComponent<engine::AudioSource>();
+    if (!clip || !source || clip->Length() <= 0) {
+        // The run goes on in silence rather than stopping; the log says why.
+        Log("No song to play at " + path + "; the run stays silent");
+        return;
+    }
+    source->PlayOneShot(clip, 1);
+    Invoke(&GameManager::playSong, clip->Length());
+}
+
+// --- the run -------------------------------------------------------------------------------
+
+void GameManager::ChangeMyOwnGameState() {
+    playSong();
+    if (ScoreManager::Instance) ScoreManager::Instance->Reset();
+    SetGameState(hop::GameState::Prepare);
+
+    const Vec3 start = firstGround ? firstGround->GetTransform().Position() : Vec3{};
+    groundBottomPosition_ = start.y;
+    groundLargeScale_ = groundLargeScale;
+    objectFadingTime_ = objectFadingTime;
+    reviveWaitTime_ = reviveWaitTime;
+    currentZPos = start.z;
+    isRevived_ = false;
+
+    if (firstGround) {
+        if (auto* tile = firstGround->GetComponent<PathController>()) listPathControl.items.push_back(tile);
+    }
+    for (int i = 0; i < groundNumber; ++i) {
+        PathController* tile = GetPathControl();
+        if (!tile) break;
+        engine::Transform& tr = tile->GetTransform();
+        tr.SetPosition({1.5f, groundBottomPosition_, currentZPos + static_cast<float>(pathSpace)});
+        tile->Object().SetActive(true);
+        currentZPos = tr.Position().z;
+    }
+    isRestart = false;
+    if (firstGround) firstGround->SetActive(true);
+}
+
+void GameManager::PlayGame() { SetGameState(hop::GameState::Playing); }
+void GameManager::Revive() { SetGameState(hop::GameState::Revive); }
+void GameManager::ChangeReviveBool() { isRevived_ = false; }
+
+void GameManager::GameOver() {
+    SetGameState(hop::GameState::GameOver);
+    isRestart = true;
+}
+
+void GameManager::LoadScene(std::string sceneName, float delay) { StartRoutine(LoadingScene(std::move(sceneName), delay)); }
+
+engine::Routine GameManager::LoadingScene(std::string sceneName, float delay) {
+    co_await engine::Seconds{delay};
+    GetWorld().LoadScene(sceneName);
+}
+
+// --- pools ---------------------------------------------------------------------------------
+
+PathController* GameManager::GetPathControl() {
+    return listPathControl.Take(GetWorld(), groundPrefab, Quat::Euler(kTileTiltDegrees, 0, 0));
+}
+
+CoinController* GameManager::GetCoinControl() { return listCoinControl.Take(GetWorld(), coinPrefab, Quat::Identity()); }
+
+engine::SceneObject* GameManager::GetObstacle() { return listObstacle.Take(GetWorld(), obstaclePrefab, Quat::Identity()); }
+
+// --- track generation ----------------------------------------------------------------------
+
+const MovingPlatformConfig* GameManager::BandFor(int score) const {
+    for (const MovingPlatformConfig& band : movingPlatformConfig) {
+        if (band.MinScore <= score && score < band.MaxScore) return &band;
+    }
+    return nullptr;
+}
+
+void GameManager::PlaceOnSpot(engine::SceneObject& item, engine::Transform& spot, PathController& tile) {
+    item.GetTransform().SetPosition(spot.Position());
+    item.GetTransform().SetParent(&tile.GetTransform(), true);
+    item.SetActive(true);
+}
+
+void GameManager::CreatePath() {
+    if (movingPlatformConfig.empty()) return;
+    const int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
+    const MovingPlatformConfig* band = BandFor(score);
+    if (!band) return;
+
+    engine::Random& rng = Rng();
+    const float amount = rng.Range(band->MinMovingAmount, band->MaxMovingAmount);
+    PathController* tile = GetPathControl();
+    if (!tile) return;
+    engine::Transform& tr = tile->GetTransform();
+    tr.SetPosition({amount, groundBottomPosition_, currentZPos + static_cast<float>(pathSpace)});
+    if (engine::Transform* holder = tr.GetChild(0)) {
+        if (engine::Transform* body = holder->GetChild(0)) body->SetLocalScale(kPlacedTileBodyScale);
+    }
+    currentZPos = tr.Position().z;
+
+    const float c = rng.Value();
+    const float o = rng.Value();
+    const bool coin = c <= band->CoinFrequency;
+    const bool obstacle = o <= band->ObstacleFrequency;
+    engine::Transform& left = tile->leftPoint ? *tile->leftPoint : tr;
+    engine::Transform& right = tile->rightPoint ? *tile->rightPoint : tr;
+    auto placeCoin = [&](engine::Transform& spot) {
+        if (CoinController* cc = GetCoinControl()) PlaceOnSpot(cc->Object(), spot, *tile);
+    };
+    auto placeObstacle = [&](engine::Transform& spot) {
+        if (engine::SceneObject* ob = GetObstacle()) PlaceOnSpot(*ob, spot, *tile);
+    };
+    if (coin && obstacle) {
+        const float r = rng.Value();
+        placeCoin(r <= 0.5f ? left : right);
+        placeObstacle(r <= 0.5f ? right : left);
+    } else if (coin) {
+        placeCoin(rng.Value() <= 0.5f ? left : right);
+    } else if (obstacle) {
+        // Half of the time both spots are blocked; a lone obstacle always stands on the right.
+        if (rng.Value() <= 0.5f) {
+            placeObstacle(left);
+            placeObstacle(right);
+        } else {
+            placeObstacle(right);
+        }
+    }
+
+    const float m = rng.Value();
+    if (m > band->MovingFrequency) {
+        tile->Object().SetActive(true);
+        return;
+    }
+    Vec3 p = tr.Position();
+    tr.SetPosition({0, p.y, p.z});
+    tile->Object().SetActive(true);
+    const float speed = rng.Range(band->MinMovingSpeed, band->MaxMovingSpeed);
+    const int k = rng.Range(0, static_cast<int>(band->LerpType.size()));
+    tile->Move(amount, speed, band->LerpType.empty() ? LerpType::Liner : band->LerpType[static_cast<std::size_t>(k)]);
+}
+
+// --- tools ---------------------------------------------------------------------------------
+
+void GameManager::Inspect(engine::FieldWriter& w) const {
+    w.Field("gameState", ToString(gameState));
+    w.Field("reviveWaitTime", reviveWaitTime);
+    w.Field("groundLargeScale", groundLargeScale);
+    w.Field("objectFadingTime", objectFadingTime);
+    w.Field("firstGround", firstGround);
+    w.Field("pathSpace", pathSpace);
+    w.Field("groundNumber", groundNumber);
+    w.Field("currentZPos", currentZPos);
+    w.Field("groundPrefab", groundPrefab.name);
+    w.BeginList("movingPlatformConfig");
+    for (const MovingPlatformConfig& band : movingPlatformConfig) {
+        w.BeginRecord("");
+        w.Field("MinScore", band.MinScore);
+        w.Field("MaxScore", band.MaxScore);
+        w.Field("CoinFrequency", band.CoinFrequency);
+        w.Field("ObstacleFrequency", band.ObstacleFrequency);
+        w.Field("MovingFrequency", band.MovingFrequency);
+        w.Field("MinMovingAmount", band.MinMovingAmount);
+        w.Field("MaxMovingAmount", band.MaxMovingAmount);
+        w.Field("MinMovingSpeed", band.MinMovingSpeed);
+        w.Field("MaxMovingSpeed", band.MaxMovingSpeed);
+        w.BeginList("LerpType");
+        for (LerpType l : band.LerpType) w.Field("", ToString(l));
+        w.EndList();
+        w.EndRecord();
+    }
+    w.EndList();
+    w.Field("coinPrefab", coinPrefab.name);
+    w.Field("obstaclePrefab", obstaclePrefab.name);
+    w.Field("listPathControl", static_cast<int>(listPathControl.items.size()));
+    w.Field("listCoinControl", static_cast<int>(listCoinControl.items.size()));
+    w.Field("listObstacle", static_cast<int>(listObstacle.items.size()));
+    w.Field("GameState", ToString(gameState));
+    w.Field("GroundBottomPosition", groundBottomPosition_);
+    w.Field("GroundLargeScale", groundLargeScale_);
+    w.Field("ObjectFadingTime", objectFadingTime_);
+    w.Field("ReviveWaitTime", reviveWaitTime_);
+    w.Field("IsRevived", isRevived_);
+    w.Field("isRestart", isRestart);
+}
+
+bool GameManager::Call(std::string_view method, const engine::CallArgs& args) {
+    if (method == "LoadScene") {
+        args.Expect(2);
+        LoadScene(args.String(0), args.Float(1));
+        return true;
+    }
+    struct NoArg {
+        std::string_view name;
+        void (GameManager::*fn)();
+    };
+    static const NoArg kNoArg[] = {
+        {"ChangeMyOwnGameState", &GameManager::ChangeMyOwnGameState},
+        {"CreatePath", &GameManager::CreatePath},
+        {"PlayGame", &GameManager::PlayGame},
+        {"Revive", &GameManager::Revive},
+        {"ChangeReviveBool", &GameManager::ChangeReviveBool},
+        {"GameOver", &GameManager::GameOver},
+    };
+    for (const NoArg& op : kNoArg) {
+        if (op.name == method) {
+            args.Expect(0);
+            (this->*op.fn)();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace hop

@@ -1,0 +1,15 @@
+#include "run/game_state.h"
+
+namespace hop {
+
+const char* ToString(GameState state) {
+    switch (state) {
+        case GameState::Prepare: return "Prepare";
+        case GameState::Playing: return "Playing";
+        case GameState::Revive: return "Revive";
+        case GameState::GameOver: return "GameOver";
+    }
+    return "Unknown";
+}
+
+}  // namespace hop

@@ -1,0 +1,109 @@
+#include "run/path_controller.h"
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "run/game_manager.h"
+
+namespace hop {
+
+using engine::Color;
+using engine::NextFrame;
+using engine::Vec3;
+
+void PathController::Start() {
+    // Once in a tile's life: later trips through the pool keep what was recorded here.
+    groundRender = Object().GetComponent<engine::MeshRenderer>();
+    centerPointRender = centerPoint ? centerPoint->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (centerPointRender) centerPointOriginalColor = centerPointRender->material.color;
+    if (groundRender) groundOriginalColor = groundRender->material.color;
+}
+
+void PathController::Move(float amount, float speed, LerpType lerpType) {
+    if (amount <= 0 || speed <= 0) return;  // a leg of no length would never end
+    moving = StartRoutine(MovingLeftAndRight(amount, speed, lerpType));
+}
+
+engine::Routine PathController::MovingLeftAndRight(float amount, float speed, LerpType lerpType) {
+    engine::Transform& tr = GetTransform();
+    float t = 0;
+    const float time = amount / speed;
+    Vec3 startPos = tr.Position();
+    Vec3 endPos = startPos + Vec3{Rng().Value() <= 0.5f ? -amount : amount, 0, 0};
+    for (;;) {
+        while (t >= time) {
+            t = 0;
+            startPos = tr.Position();
+            endPos = {startPos.x > 0 ? -amount : amount, startPos.y, startPos.z};
+        }
+        t += DeltaTime();
+        float f = engine::Clamp01(EasyType::MatchedLerpType(lerpType, t / time));
+        tr.SetPosition(startPos + (endPos - startPos) * f);
+        co_await NextFrame{};
+    }
+}
+
+engine::Routine PathController::FadingCenterPoint() {
+    GameManager* gm = GameManager::Instance;
+    if (!centerPoint || !centerPointRender || !gm) co_return;
+    const Vec3 startScale = GetTransform().LocalScale();
+    const Vec3 endScale = startScale * gm->GroundLargeScale();
+    const Color startColor = centerPointRender->material.color;
+    const Color endColor{startColor.r, startColor.g, startColor.b, 0};
+    const float fadingTime = gm->ObjectFadingTime();
+    float t = 0;
+    while (t < fadingTime) {
+        t += DeltaTime();
+        float f = t / fadingTime;
+        centerPoint->GetTransform().SetLocalScale(engine::Lerp(startScale, endScale, f));
+        centerPointRender->material.color = engine::Lerp(startColor, endColor, f);
+        co_await NextFrame{};
+    }
+}
+
+void PathController::OnTriggerEnter(engine::Collider& other) {
+    if (other.Object().CompareTag("Respawn")) Recycle();
+}
+
+void PathController::Recycle() {
+    if (groundRender) groundRender->material.color = groundOriginalColor;
+    if (centerPoint) centerPoint->GetTransform().SetLocalScale(Vec3::One());
+    if (centerPointRender) centerPointRender->material.color = centerPointOriginalColor;
+
+    // Pickups still standing on the tile leave with it: inactive and back at the scene root.
+    scratchRenderers_.clear();
+    Object().GetComponentsInChildren(scratchRenderers_);
+    for (engine::MeshRenderer* r : scratchRenderers_) {
+        engine::SceneObject& o = r->Object();
+        if (!o.CompareTag("Coin") && !o.CompareTag("Finish")) continue;
+        o.SetActive(false);
+        o.GetTransform().SetParent(nullptr, true);
+    }
+    Object().SetActive(false);
+    GetTransform().SetPosition(Vec3::Zero());
+}
+
+void PathController::Inspect(engine::FieldWriter& w) const {
+    w.Field("centerPoint", centerPoint);
+    w.Field("rightPoint", rightPoint);
+    w.Field("leftPoint", leftPoint);
+    w.Field("groundRender", static_cast<const engine::Component*>(groundRender));
+    w.Field("centerPointRender", static_cast<const engine::Component*>(centerPointRender));
+    w.Field("moving", static_cast<int>(moving.id));
+    w.Field("centerPointOriginalColor", centerPointOriginalColor);
+    w.Field("groundOriginalColor", groundOriginalColor);
+}
+
+bool PathController::Call(std::string_view method, const engine::CallArgs& args) {
+    if (method == "Move") {
+        args.Expect(3);
+        Move(args.Float(0), args.Float(1), static_cast<LerpType>(args.Int(2)));
+    } else if (method == "FadingCenterPoint") {
+        args.Expect(0);
+        StartRoutine(FadingCenterPoint());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hop

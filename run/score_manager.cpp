@@ -1,0 +1,69 @@
+#include "run/score_manager.h"
+
+#include "engine/core/world.h"
+#include "engine/storage/stored_settings.h"
+
+namespace MarquilGames {
+
+void ScoreManager::Awake() {
+    if (Instance && Instance != this) {
+        GetWorld().DestroyImmediate(&Object());
+        return;
+    }
+    Instance = this;
+    GetWorld().DontDestroyOnLoad(&Object());
+}
+
+void ScoreManager::Start() { Reset(); }
+
+void ScoreManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void ScoreManager::Reset() {
+    score_ = 0;
+    bestScore_ = Settings().GetInt(BESTSCORE, 0);
+    hasNewBestScore_ = false;
+}
+
+void ScoreManager::AddScore(int amount) {
+    score_ += amount;
+    ScoreUpdated.Raise(score_);
+    if (score_ > bestScore_) {
+        UpdateHighScore(score_);
+        hasNewBestScore_ = true;
+    } else {
+        hasNewBestScore_ = false;
+    }
+}
+
+void ScoreManager::UpdateHighScore(int newHighScore) {
+    if (bestScore_ >= newHighScore) return;
+    bestScore_ = newHighScore;
+    Settings().SetInt(BESTSCORE, newHighScore);
+    BestScoreUpdated.Raise(bestScore_);
+}
+
+void ScoreManager::Inspect(engine::FieldWriter& w) const {
+    w.Field("Score", score_);
+    w.Field("BestScore", bestScore_);
+    w.Field("HasNewBestScore", hasNewBestScore_);
+}
+
+bool ScoreManager::Call(std::string_view method, const engine::CallArgs& args) {
+    if (method == "Reset") {
+        args.Expect(0);
+        Reset();
+    } else if (method == "AddScore") {
+        args.Expect(1);
+        AddScore(args.Int(0));
+    } else if (method == "UpdateHighScore") {
+        args.Expect(1);
+        UpdateHighScore(args.Int(0));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace MarquilGames

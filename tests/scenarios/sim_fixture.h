@@ -1,0 +1,37 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/sim_runner.h"
+
+namespace hop::testing {
+
+/// Drives the scenario runner line by line and reads its answers as JSON.
+class Sim {
+public:
+    explicit Sim(app::SimOptions options = {}) : runner_(std::move(options)) {}
+
+    /// A command that answers: its one JSON line.
+    nlohmann::json Ask(const std::string& line) {
+        std::ostringstream out;
+        runner_.Execute(line, out);
+        std::string text = out.str();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << line << " answered: " << text;
+        return nlohmann::json::parse(text, nullptr, false);
+    }
+    /// A command that answers nothing when it succeeds.
+    void Do(const std::string& line) {
+        std::ostringstream out;
+        runner_.Execute(line, out);
+        EXPECT_EQ(out.str(), "") << line;
+    }
+    app::SimRunner& Runner() { return runner_; }
+
+private:
+    app::SimRunner runner_;
+};
+
+}  // namespace hop::testing

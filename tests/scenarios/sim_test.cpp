@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/scenarios/sim_fixture.h"
+
+namespace hop::testing {
+namespace {
+
+using nlohmann::json;
+
+TEST(SimStartup, SeedsTheTrackAndWaitsInPrepare) {
+    Sim sim;
+    EXPECT_EQ(sim.Ask("state")["scene"], nullptr);  // nothing is loaded before the first load
+    sim.Do("load Game");
+    EXPECT_EQ(sim.Ask("step"), (json{{"frame", 1}, {"time", json(1.0f / 60)}}));
+    json state = sim.Ask("state");
+    EXPECT_EQ(state["scene"], (json{{"index", 2}, {"name", "Game"}}));
+    EXPECT_EQ(state["gameState"], "Prepare");
+    EXPECT_EQ(state["score"], 0);
+    EXPECT_EQ(state["isRevived"], false);
+    EXPECT_EQ(state["isRestart"], false);
+    EXPECT_EQ(state["playerState"], nullptr);
+
+    EXPECT_EQ(sim.Ask("count PathController"), (json{{"class", "PathController"}, {"total", 11}, {"active", 11}}));
+    json paths = sim.Ask("list PathController")["paths"];
+    ASSERT_EQ(paths.size(), 11u);
+    const float z0 = sim.Ask("inspect FirstGround")["position"][2];
+    std::vector<float> zs;
+    for (const json& path : paths) {
+        if (path == "FirstGround") continue;
+        json tile = sim.Ask("inspect " + path.get<std::string>());
+        EXPECT_FLOAT_EQ(tile["position"][0].get<float>(), 1.5f);
+        EXPECT_TRUE(tile["activeInHierarchy"].get<bool>());
+        zs.push_back(tile["position"][2].get<float>() - z0);
+    }
+    std::sort(zs.begin(), zs.end());
+    for (std::size_t i = 0; i < zs.size(); ++i) EXPECT_FLOAT_EQ(zs[i], 5.0f * static_cast<float>(i + 1));
+
+    json gm = sim.Ask("inspect GameManager")["components"]["GameManager"];
+    EXPECT_EQ(gm["gameState"], "Prepare");
+    EXPECT_EQ(gm["firstGround"], "FirstGround");
+    EXPECT_FLOAT_EQ(gm["currentZPos"].get<float>(), z0 + 50);
+    // The song started with the run.
+    json audio = sim.Ask("audio");
+    ASSERT_EQ(audio["plays"].size(), 1u);
+    EXPECT_EQ(audio["plays"][0]["clip"], "Songs/0");
+    EXPECT_EQ(audio["paused"], false);
+
+    sim.Do("call GameManager GameManager PlayGame");
+    sim.Ask("step 5");
+    EXPECT_EQ(sim.Ask("state")["gameState"], "Playing");
+}
+
+TEST(SimStartup, CreatePathGrowsTheTrackByTheBandOfTheScore) {
+    Sim sim;
+    sim.Do("load 2");
+    sim.Ask("step");
+    struct Case {
+        int score;
+        bool mayMove;
+        float minX, maxX;
+    };
+    // The first band lays still tiles between 0.6 and 2.4; from 200 on tiles often slide.
+    const Case cases[] = {{0, false, 0.6f, 2.4f}, {250, true, 0.0f, 2.5f}};
+    int tiles = 11;
+    for (const Case& c : cases) {
+        sim.Do("call ScoreManager ScoreManager Reset");
+        sim.Do("call ScoreManager ScoreManager AddScore " + std::to_string(c.score));
+        int sliding = 0;
+        for (int i = 0; i < 40; ++i) {
+            float zBefore = sim.Ask("inspect GameManager")["components"]["GameManager"]["currentZPos"];
+            sim.Do("call GameManager GameManager CreatePath");
+            ++tiles;
+            json gm = sim.Ask("inspect GameManager")["components"]["GameManager"];
+            EXPECT_FLOAT_EQ(gm["currentZPos"].get<float>(), zBefore + 5);
+            EXPECT_EQ(sim.Ask("count PathController")["active"], tiles);
+        }
+        sim.Ask("step");
+        for (const json& path : sim.Ask("list PathController")["paths"]) {
+            json tile = sim.Ask("inspect " + path.get<std::string>());
+            if (tile["components"]["PathController"]["moving"] != 0) {
+                ++sliding;
+                continue;
+            }
+            float x = tile["position"][0];
+            if (x == 1.5f) continue;  // seeded and start tiles
+            EXPECT_GE(x, c.minX - 1e-4f);
+            EXPECT_LE(x, c.maxX + 1e-4f);
+        }
+        if (!c.mayMove) {
+            EXPECT_EQ(sliding, 0);
+        } else {
+            EXPECT_GT(sliding, 5);
+        }
+    }
+}
+
+TEST(SimProtocol, AnswersQueriesAndReportsErrorsWithoutStopping) {
+    Sim sim;
+    EXPECT_EQ(sim.Ask("echo hello world"), (json{{"echo", "hello world"}}));
+    EXPECT_TRUE(sim.Ask("frobnicate").contains("error"));
+    EXPECT_TRUE(sim.Ask("load NoSuchScene").contains("error"));
+    EXPECT_TRUE(sim.Ask("step -1").contains("error"));
+    EXPECT_TRUE(sim.Ask("dt 0").contains("error"));
+    EXPECT_TRUE(sim.Ask("set K float 1").contains("error"));
+    EXPECT_TRUE(sim.Ask("set K int 99999999999").contains("error"));
+
+    sim.Do("# a comment");
+    sim.Do("");
+    sim.Do("set Name string two words, \"quoted\"");
+    EXPECT_EQ(sim.Ask("get Name"),
+              (json{{"key", "Name"}, {"exists", true}, {"type", "string"}, {"value", "two words, \"quoted\""}}));
+    sim.Do("set Count int -2147483648");
+    EXPECT_EQ(sim.Ask("get Count")["value"], -2147483648LL);
+    sim.Do("del Count");
+    EXPECT_EQ(sim.Ask("get Count"), (json{{"key", "Count"}, {"exists", false}, {"type", nullptr}, {"value", nullptr}}));
+
+    sim.Do("load Game");
+    sim.Do("dt 0.05");
+    EXPECT_EQ(sim.Ask("step 2")["frame"], 2);
+    EXPECT_NEAR(sim.Ask("step")["time"].get<double>(), 0.15, 1e-6);
+    sim.Do("seed 7");
+    sim.Do("pointer down 10 20");
+    sim.Do("pointer move 30 20");
+    sim.Do("pointer up");
+    sim.Do("key back");
+    EXPECT_TRUE(sim.Ask("pointer sideways").contains("error"));
+    EXPECT_TRUE(sim.Ask("click Canvas/Revive/SkipBtn").contains("error"));
+    EXPECT_TRUE(sim.Ask("inspect No/Such/Object").contains("error"));
+    EXPECT_TRUE(sim.Ask("call GameManager GameManager NoSuchMethod").contains("error"));
+    EXPECT_TRUE(sim.Ask("call GameManager PathController Move 1 1 0").contains("error"));
+    EXPECT_TRUE(sim.Ask("call GameManager GameManager LoadScene Game").contains("error"));
+
+    json found = sim.Ask("find CenterPoint");
+    EXPECT_EQ(found["paths"].size(), 11u);
+    EXPECT_EQ(found["paths"][0], "FirstGround/Bounce/CenterPoint");
+    json inspect = sim.Ask("inspect FirstGround/Bounce/CenterPoint");
+    EXPECT_EQ(inspect["tag"], "CenterPoint");
+    EXPECT_EQ(inspect["children"], json::array());
+    EXPECT_EQ(inspect["components"]["MeshRenderer"]["material"], "CenterPoint");
+    EXPECT_EQ(sim.Ask("log")["log"], json::array());
+}
+
+TEST(SimProtocol, StrictModeStopsAtTheFirstError) {
+    Sim lenient;
+    std::istringstream script("frobnicate\necho still here\n");
+    std::ostringstream out;
+    EXPECT_EQ(lenient.Runner().Run(script, out), 1);
+    EXPECT_NE(out.str().find("still here"), std::string::npos);
+
+    Sim strict(app::SimOptions{{}, 1, true});
+    std::istringstream script2("frobnicate\necho still here\n");
+    std::ostringstream out2;
+    EXPECT_EQ(strict.Runner().Run(script2, out2), 1);
+    EXPECT_EQ(out2.str().find("still here"), std::string::npos);
+}
+
+TEST(SimProtocol, TheDataFolderKeepsSettingsAcrossRuns) {
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "hop_sim_data";
+    std::filesystem::remove_all(dir);
+    {
+        Sim first(app::SimOptions{dir, 1, false});
+        first.Do("set BESTSCORE int 42");
+    }
+    Sim second(app::SimOptions{dir, 1, false});
+    EXPECT_EQ(second.Ask("get BESTSCORE")["value"], 42);
+    second.Do("load Game");
+    second.Ask("step");
+    EXPECT_EQ(second.Ask("state")["bestScore"], 42);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SimProcess, RunsAScriptFromTheCommandLine) {
+    const std::string script = std::string(HOP_SOURCE_DIR) + "/tests/scenarios/startup.sim";
+    const std::string command = std::string(HOP_BINARY) + " sim --strict --seed 3 --script " + script;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << output;
+    std::istringstream lines(output);
+    std::string line;
+    json last;
+    int answers = 0;
+    while (std::getline(lines, line)) {
+        last = json::parse(line, nullptr, false);
+        ASSERT_FALSE(last.is_discarded()) << line;
+        EXPECT_FALSE(last.contains("error")) << line;
+        ++answers;
+    }
+    EXPECT_GT(answers, 3);
+    EXPECT_EQ(last["gameState"], "Playing");
+}
+
+}  // namespace
+}  // namespace hop::testing
