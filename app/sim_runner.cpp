@@ -10,6 +10,9 @@
 #include "app/json_writer.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
+#include "engine/platform/headless/headless_capture.h"
+#include "run/player_controller.h"
+#include "services/coin_manager.h"
 #include "engine/storage/stored_settings.h"
 #include "run/game_manager.h"
 #include "run/score_manager.h"
@@ -78,7 +81,10 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
             return std::make_unique<engine::FileSettingsBackend>(file, std::move(log));
         };
     }
+    services.dataFolder = options_.dataDir.empty() ? std::filesystem::temp_directory_path() / "hop-sim"
+                                                   : options_.dataDir;
     world_ = std::make_unique<engine::World>(std::move(services));
+    engine::InstallHeadlessPlatform(*world_);
     world_->Rng().Seed(options_.seed);
     content::Install(*world_);
 }
@@ -216,6 +222,16 @@ void SimRunner::Dispatch(const std::string& verb, std::string_view rest, std::os
         Answer(out, json.EndArray().EndObject());
     } else if (verb == "call") {
         Call(rest, out);
+    } else if (verb == "autoplay") {
+        std::string mode(Trim(rest));
+        if (mode == "on") {
+            if (!bot_) bot_ = std::make_unique<AutoplayBot>(options_.seed);
+        } else if (mode == "off") {
+            if (bot_) bot_->Release(world);
+            bot_.reset();
+        } else {
+            throw SimError{"autoplay on | autoplay off"};
+        }
     } else if (verb == "echo") {
         JsonWriter json;
         Answer(out, json.BeginObject().String("echo", rest).EndObject());
@@ -228,10 +244,15 @@ void SimRunner::Step(std::string_view rest, std::ostream& out) {
     std::string n(Trim(rest));
     long long frames = n.empty() ? 1 : ParseInt(n, "frame count");
     if (frames < 0) throw SimError{"frame count must not be negative"};
-    for (long long i = 0; i < frames; ++i) world_->Step(dt_);
+    for (long long i = 0; i < frames; ++i) StepFrame();
     const engine::FrameTime& t = world_->Time();
     JsonWriter json;
     Answer(out, json.BeginObject().Int("frame", t.frameCount).Number("time", t.time).EndObject());
+}
+
+void SimRunner::StepFrame() {
+    if (bot_) bot_->BeforeStep(*world_);
+    world_->Step(dt_);
 }
 
 void SimRunner::Inspect(std::string_view path, std::ostream& out) {
@@ -309,14 +330,23 @@ void SimRunner::State(std::ostream& out) {
     } else {
         json.Null("gameState");
     }
-    json.Null("playerState");
+    if (PlayerController* ball = PlayerController::Instance) {
+        json.String("playerState", ToString(ball->PlayerState()));
+    } else {
+        json.Null("playerState");
+    }
     if (scores) {
         json.Int("score", scores->Score()).Int("bestScore", scores->BestScore());
         json.Bool("hasNewBestScore", scores->HasNewBestScore());
     } else {
         json.Null("score").Null("bestScore").Null("hasNewBestScore");
     }
-    json.Null("coins");
+    // The stored balance is the balance of record; the manager's copy may lag behind it.
+    if (MarquilGames::CoinManager::Instance) {
+        json.Int("coins", world.Settings().GetInt(MarquilGames::CoinManager::PPK_COINS, 0));
+    } else {
+        json.Null("coins");
+    }
     if (gm) {
         json.Bool("isRevived", gm->IsRevived());
     } else {

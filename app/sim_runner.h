@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/autoplay_bot.h"
 #include "engine/core/world.h"
 
 namespace hop::app {
@@ -29,6 +30,8 @@ public:
     int Run(std::istream& in, std::ostream& out);
 
     engine::World& GetWorld() { return *world_; }
+    /// One frame at the runner's frame time, with the bot's input when it plays.
+    void StepFrame();
     bool Failed() const { return failed_; }
 
 private:
@@ -42,6 +45,7 @@ private:
 
     SimOptions options_;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<AutoplayBot> bot_;  // set while autoplay is on
     float dt_ = 1.0f / 60.0f;
     bool failed_ = false;
 };

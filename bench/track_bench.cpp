@@ -7,6 +7,7 @@
 #include "content/scenes.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/storage/resources.h"
 #include "run/game_manager.h"
 #include "run/score_manager.h"
 
@@ -31,7 +32,7 @@ std::unique_ptr<engine::World> GameWorld() {
 void KeepTrackLength(engine::World& world, int live) {
     GameManager* gm = GameManager::Instance;
     float behind = gm->currentZPos - static_cast<float>(live * gm->pathSpace) - 2.5f;
-    world.FindPath("Recycler")->GetTransform().SetPosition({0, -0.6f, behind});
+    world.FindPath("Main Camera/Recycler")->GetTransform().SetPosition({0, -0.6f, behind});
 }
 
 void BM_CreatePath(benchmark::State& state) {

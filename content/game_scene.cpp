@@ -2,16 +2,27 @@
 
 #include <climits>
 
+#include "content/services.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/tween.h"
+#include "run/camera_controller.h"
 #include "run/coin_controller.h"
+#include "run/fading_ground_controller.h"
 #include "run/game_manager.h"
 #include "run/obstacle_controller.h"
+#include "run/patch_script.h"
 #include "run/path_controller.h"
+#include "run/player_controller.h"
 #include "run/score_manager.h"
 #include "run/startgame.h"
+#include "run/text_mesh_controller.h"
+#include "run/utility_script.h"
 
 namespace hop::content {
 
@@ -26,8 +37,19 @@ namespace {
 // at y = 0 with radius 0.5, so the landing ray (0.5 above the ball, 2 long) finds it.
 constexpr float kTileY = -0.6f;
 constexpr Vec3 kTileSize{1.57f, 0.2f, 1.5f};
-constexpr float kSpotOffset = 0.45f;
-constexpr float kSpotHeight = 0.45f;
+// The side spots sit far enough out that a ball landing on the centre point (radius
+// kBallRadius) clears an obstacle on either spot, and a ball on a coin's spot clears an
+// obstacle on the other one.
+constexpr float kSpotOffset = 0.68f;
+constexpr float kSpotHeight = 0.35f;
+// The landing ray starts 0.5 above the ball's centre: on its surface, so the ray leaves the
+// ball's own volume out.
+constexpr float kBallRadius = 0.5f;
+// The camera stands this far behind the ball; passed tiles are recycled a little behind it.
+constexpr Vec3 kCameraStart{1.56f, 7.5f, -7.0f};
+constexpr float kRecyclerBehindCamera = 4;
+// The surroundings come in pieces this long, streamed ahead as the ball passes.
+constexpr float kPatchLength = 60;
 
 const Color kGroundColor{0.96f, 0.36f, 0.52f, 1};
 const Color kCenterPointColor{1.0f, 0.93f, 0.55f, 1};
@@ -52,6 +74,12 @@ SceneObject* BuildTile(World& world, const char* name) {
 
     // First child: the landing animation's holder; its first child is the body CreatePath resizes.
     SceneObject* bounce = world.CreateObject("Bounce", tile);
+    auto* landing = bounce->AddComponent<engine::Tween>();
+    landing->property = engine::Tween::Property::LocalPosition;
+    landing->curve = engine::Tween::Curve::Punch;
+    landing->from = Vec3::Zero();
+    landing->to = {0, -0.18f, 0};
+    landing->duration = 0.22f;
     SceneObject* body = world.CreateObject("Body", bounce);
     body->GetTransform().SetLocalScale({1.57f, 0.9f, 1.5f});
 
@@ -87,8 +115,8 @@ engine::Template CoinTemplate() {
                 AddRenderer(*coin, "Coin", {1.0f, 0.82f, 0.2f, 1});
                 auto* c = coin->AddComponent<engine::SphereCollider>();
                 c->isTrigger = true;
-                c->radius = 0.3f;
-                coin->GetTransform().SetLocalScale({0.6f, 0.6f, 0.12f});
+                c->radius = 0.5f;
+                coin->GetTransform().SetLocalScale({0.4f, 0.4f, 0.4f});
                 return coin;
             }};
 }
@@ -101,7 +129,7 @@ engine::Template ObstacleTemplate() {
                 AddRenderer(*obstacle, "Obstacle", {0.2f, 0.2f, 0.28f, 1});
                 auto* c = obstacle->AddComponent<engine::BoxCollider>();
                 c->isTrigger = true;
-                c->size = {0.5f, 0.7f, 0.5f};
+                c->size = {0.3f, 0.6f, 0.3f};
                 return obstacle;
             }};
 }
@@ -120,18 +148,141 @@ std::vector<MovingPlatformConfig> DifficultyBands() {
     };
 }
 
+engine::Template FadingGroundTemplate() {
+    return {"FadingGround", [](World& w) {
+                SceneObject* copy = w.CreateObject("FadingGround");
+                copy->AddComponent<FadingGroundController>();
+                AddRenderer(*copy, "FadingGround", {1, 1, 1, 0.45f});
+                return copy;
+            }};
+}
+
+engine::Template TextMeshTemplate() {
+    return {"TextMesh", [](World& w) {
+                SceneObject* text = w.CreateObject("TextMesh");
+                text->AddComponent<engine::TextMesh>();
+                text->AddComponent<TextMeshController>();
+                auto* r = text->AddComponent<engine::MeshRenderer>();
+                r->material = {"ScoreText", {1, 1, 1, 1}};
+                return text;
+            }};
+}
+
+namespace {
+engine::Template Burst(const char* name, Color color, float lifetime, int count) {
+    return {name, [name, color, lifetime, count](World& w) {
+                SceneObject* o = w.CreateObject(name);
+                auto* p = o->AddComponent<engine::ParticleSystem>();
+                p->main.startLifetime = lifetime;
+                p->main.duration = 0.1f;
+                p->main.startColor = color;
+                p->burstCount = count;
+                return o;
+            }};
+}
+
+/// A stretch of the surroundings; its volume at the far end brings the next stretch when
+/// the ball gets there.
+engine::Template EnvironmentPatch();
+
+engine::SceneObject* BuildEnvironmentPatch(World& w) {
+    SceneObject* patch = w.CreateObject("EnvPatch");
+    // What the sweeper behind the camera meets: the whole stretch goes with it.
+    auto* body = patch->AddComponent<engine::BoxCollider>();
+    body->isTrigger = true;
+    body->size = {1, 1, 1};
+    for (int side = -1; side <= 1; side += 2) {
+        for (int i = 0; i < 4; ++i) {
+            SceneObject* pillar = w.CreateObject(side < 0 ? "PillarLeft" : "PillarRight", patch);
+            pillar->GetTransform().SetLocalPosition({side * 9.0f, -3.0f, 7.5f + 15.0f * static_cast<float>(i)});
+            pillar->GetTransform().SetLocalScale({1.2f, 6.0f + 1.5f * static_cast<float>(i % 3), 1.2f});
+            AddRenderer(*pillar, "Environment", {0.28f, 0.22f, 0.45f, 1});
+        }
+    }
+    SceneObject* next = w.CreateObject("NextPatchPoint", patch);
+    next->GetTransform().SetLocalPosition({0, 0, kPatchLength});
+    SceneObject* gate = w.CreateObject("PatchGate", patch);
+    gate->GetTransform().SetLocalPosition({0, 0, kPatchLength * 0.5f});
+    auto* volume = gate->AddComponent<engine::BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {30, 30, 1};
+    auto* streamer = gate->AddComponent<PatchScript>();
+    streamer->InstPoint = next;
+    streamer->Env_Patch = EnvironmentPatch();
+    return patch;
+}
+
+engine::Template EnvironmentPatch() { return {"EnvPatch", BuildEnvironmentPatch}; }
+
+SceneObject* BuildBall(World& world) {
+    SceneObject* ball = world.CreateObject("Player");
+    ball->SetTag("Player");
+    ball->GetTransform().SetPosition({1.5f, 0, 0});
+    ball->AddComponent<engine::MeshFilter>();
+    auto* look = ball->AddComponent<engine::MeshRenderer>();
+    look->material = {"Ball", {1, 1, 1, 1}};
+    auto* body = ball->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    auto* sphere = ball->AddComponent<engine::SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = kBallRadius;
+
+    // The alternative look of the special song, hidden until a run asks for it.
+    SceneObject* alternative = world.CreateObject("AlternativeModel", ball);
+    AddRenderer(*alternative, "AlternativeBall", {0.1f, 0.9f, 0.8f, 1});
+    alternative->SetActive(false);
+
+    auto* player = ball->AddComponent<PlayerController>();
+    player->speed = 1;  // one tile a hop: the track adds one tile per landing
+    SceneObject* explosion = world.CreateObject("PlayerExplode");
+    auto* burst = explosion->AddComponent<engine::ParticleSystem>();
+    burst->main.startLifetime = 1.2f;
+    burst->main.startColor = {1, 0.45f, 0.3f, 1};
+    burst->burstCount = 48;
+    explosion->SetActive(false);
+    player->playerExplodeParticle = burst;
+    return ball;
+}
+}  // namespace
+
 void BuildGameScene(World& world) {
-    SceneObject* camera = world.CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->GetTransform().SetPosition({1.56f, 7.5f, -7.0f});
-    camera->GetTransform().SetEulerAngles({38, 0, 0});
-    camera->AddComponent<engine::Camera>();
+    AddPersistentManagers(world);
 
     SceneObject* scores = world.CreateObject("ScoreManager");
     scores->AddComponent<MarquilGames::ScoreManager>();
 
+    BuildBall(world);
+
+    SceneObject* camera = world.CreateObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->GetTransform().SetPosition(kCameraStart);
+    camera->GetTransform().SetEulerAngles({38, 0, 0});
+    camera->AddComponent<engine::Camera>();
+    auto* follow = camera->AddComponent<CameraController>();
+
+    // Passed tiles meet this volume and return to their pool; it rides with the camera.
+    SceneObject* recycler = world.CreateObject("Recycler");
+    recycler->SetTag("Respawn");
+    recycler->GetTransform().SetPosition({kCameraStart.x, kTileY, kCameraStart.z - kRecyclerBehindCamera});
+    auto* wall = recycler->AddComponent<engine::BoxCollider>();
+    wall->isTrigger = true;
+    wall->size = {40, 20, 1};
+    recycler->GetTransform().SetParent(&camera->GetTransform(), true);
+
+    // Old surroundings behind the camera are removed as they pass this volume.
+    SceneObject* sweeper = world.CreateObject("Sweeper");
+    sweeper->GetTransform().SetPosition({kCameraStart.x, 0, kCameraStart.z - kPatchLength});
+    auto* sweep = sweeper->AddComponent<engine::BoxCollider>();
+    sweep->isTrigger = true;
+    sweep->size = {60, 60, 1};
+    sweeper->AddComponent<utilityScript>();
+    sweeper->GetTransform().SetParent(&camera->GetTransform(), true);
+
     SceneObject* start = BuildTile(world, "FirstGround");
     start->GetTransform().SetPositionAndRotation({1.5f, kTileY, 0}, engine::Quat::Euler(-11, 0, 0));
+
+    SceneObject* firstPatch = world.Instantiate(EnvironmentPatch(), {0, 0, -10}, engine::Quat::Identity());
+    firstPatch->SetName("EnvPatch");
 
     SceneObject* manager = world.CreateObject("GameManager");
     manager->AddComponent<engine::AudioSource>();
@@ -141,14 +292,11 @@ void BuildGameScene(World& world) {
     gm->coinPrefab = CoinTemplate();
     gm->obstaclePrefab = ObstacleTemplate();
     gm->movingPlatformConfig = DifficultyBands();
-
-    // Passed tiles meet this volume and return to their pool.
-    SceneObject* recycler = world.CreateObject("Recycler");
-    recycler->SetTag("Respawn");
-    recycler->GetTransform().SetPosition({0, kTileY, -8});
-    auto* wall = recycler->AddComponent<engine::BoxCollider>();
-    wall->isTrigger = true;
-    wall->size = {40, 20, 1};
+    gm->fadingGroundPrefab = FadingGroundTemplate();
+    gm->textMeshPrefab = TextMeshTemplate();
+    gm->coinExplodePrefab = Burst("CoinExplode", {1, 0.85f, 0.25f, 1}, 0.6f, 16);
+    gm->colorSplashPrefab = Burst("ColorSplash", {0.55f, 0.9f, 1, 1}, 0.8f, 32);
+    gm->camControl = follow;
 
     SceneObject* startup = world.CreateObject("Startgame");
     startup->AddComponent<Startgame>();

@@ -13,6 +13,8 @@ void BuildGameScene(engine::World& world);
 engine::Template TileTemplate();
 engine::Template CoinTemplate();
 engine::Template ObstacleTemplate();
+engine::Template FadingGroundTemplate();
+engine::Template TextMeshTemplate();
 /// The difficulty bands, covering every score a run can reach.
 std::vector<MovingPlatformConfig> DifficultyBands();
 

@@ -5,6 +5,7 @@
 
 #include "content/game_scene.h"
 #include "content/song_catalogue.h"
+#include "content/sounds.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/storage/resources.h"
 
@@ -19,6 +20,7 @@ void Install(engine::World& world) {
     world.AddScene({kCharacterScene, "Character", nullptr});
 
     engine::Resources& res = world.Assets();
+    RegisterSoundClips(res);
     for (int i = 0; i < kSongCount; ++i) {
         std::string path = "Songs/" + std::to_string(i);
         float length = Songs()[static_cast<std::size_t>(i)].LengthSeconds();

@@ -2,6 +2,8 @@
 
 #include "engine/physics/collider.h"
 #include "engine/storage/stored_settings.h"
+#include "run/game_manager.h"
+#include "services/sound_manager.h"
 
 namespace hop {
 
@@ -9,8 +11,10 @@ void CoinController::Update() { GetTransform().Rotate(engine::Vec3::Up(), kSpinS
 
 void CoinController::OnTriggerEnter(engine::Collider& other) {
     if (!other.Object().CompareTag("Player")) return;
+    if (auto* sound = MarquilGames::SoundManager::Instance) sound->PlaySound(sound->coin, true, 1);
     engine::StoredSettings& settings = Settings();
     settings.SetInt("MARQUIL_COINS", settings.GetInt("MARQUIL_COINS", 0) + 1);
+    if (GameManager* gm = GameManager::Instance) gm->PlayCoinExplode(GetTransform().Position());
     // Taken coins stay on their tile, inactive, free for the pool.
     Object().SetActive(false);
 }

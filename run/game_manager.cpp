@@ -1,6 +1,9 @@
 #include "run/game_manager.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/render/image_codec.h"
+#include "run/obstacle_controller.h"
+#include "services/share_manager.h"
 #include "engine/storage/stored_settings.h"
 #include "run/score_manager.h"
 
@@ -135,6 +138,9 @@ void GameManager::CreatePath() {
         if (engine::Transform* body = holder->GetChild(0)) body->SetLocalScale(kPlacedTileBodyScale);
     }
     currentZPos = tr.Position().z;
+    // The tile goes live before its pickups: a pickup on a tile that is still inactive
+    // would count as free, and the second obstacle of a blocked tile would take the first.
+    tile->Object().SetActive(true);
 
     const float c = rng.Value();
     const float o = rng.Value();
@@ -165,16 +171,104 @@ void GameManager::CreatePath() {
     }
 
     const float m = rng.Value();
-    if (m > band->MovingFrequency) {
-        tile->Object().SetActive(true);
-        return;
-    }
+    if (m > band->MovingFrequency) return;  // it stands still at x = amount
     Vec3 p = tr.Position();
     tr.SetPosition({0, p.y, p.z});
-    tile->Object().SetActive(true);
     const float speed = rng.Range(band->MinMovingSpeed, band->MaxMovingSpeed);
     const int k = rng.Range(0, static_cast<int>(band->LerpType.size()));
     tile->Move(amount, speed, band->LerpType.empty() ? LerpType::Liner : band->LerpType[static_cast<std::size_t>(k)]);
+}
+
+// --- landing effects -----------------------------------------------------------------------
+
+void GameManager::CreateFadingGround(Vec3 pos, bool isHitCenter, engine::Transform* parent) {
+    FadingGroundController* copy =
+        listFadingGroundControl.Take(GetWorld(), fadingGroundPrefab, Quat::Euler(kTileTiltDegrees, 0, 0));
+    if (!copy) return;
+    copy->Object().SetActive(true);
+    engine::Transform& tr = copy->GetTransform();
+    tr.SetPosition(pos);
+    // Ride on the landed tile's first child, so a sliding tile carries its copy along.
+    if (parent) {
+        if (engine::Transform* holder = parent->Root().GetChild(0)) tr.SetParent(holder, true);
+    }
+    copy->FadingGround(isHitCenter ? groundLargeScale : groundNormalScale, objectFadingTime);
+}
+
+void GameManager::CreateTextMesh(Vec3 pos, int bonusScore) {
+    TextMeshController* text = listTextMeshControl.Take(GetWorld(), textMeshPrefab, Quat::Identity());
+    if (!text) return;
+    text->GetTransform().SetPosition(pos);
+    text->Object().SetActive(true);
+    text->SetScoreAndMoveUp(bonusScore, textMeshMovingUpSpeed);
+}
+
+void GameManager::PlayCoinExplode(Vec3 pos) {
+    engine::ParticleSystem* par = listCoinExplodeParticle.Take(GetWorld(), coinExplodePrefab, Quat::Identity());
+    if (!par) return;
+    par->GetTransform().SetPosition(pos);
+    par->Object().SetActive(true);
+    StartRoutine(PlayParticle(par));
+}
+
+void GameManager::PlayColorSplash(Vec3 pos) {
+    engine::ParticleSystem* par = listColorSplashParticle.Take(GetWorld(), colorSplashPrefab, Quat::Identity());
+    if (!par) return;
+    par->GetTransform().SetPosition(pos);
+    par->GetTransform().SetRotation(Quat::Euler(270, 0, 0));
+    par->Object().SetActive(true);
+    StartRoutine(PlayParticle(par));
+}
+
+engine::Routine GameManager::PlayParticle(engine::ParticleSystem* par) {
+    par->Play();
+    co_await engine::Seconds{par->main.startLifetime};
+    par->Object().SetActive(false);
+}
+
+// --- the continue --------------------------------------------------------------------------
+
+void GameManager::SetContinueGame() {
+    isRevived_ = true;
+    // Everything standing on the track goes; the copies stay on their tiles, free again.
+    for (CoinController* coin : listCoinControl.items) {
+        if (coin->Object().ActiveInHierarchy()) coin->Object().SetActive(false);
+    }
+    for (engine::SceneObject* obstacle : listObstacle.items) {
+        if (obstacle->ActiveInHierarchy()) obstacle->SetActive(false);
+    }
+    if (camControl) camControl->MoveToCenter(pathMovingTime);
+    StartRoutine(MoveAllPathsToCenter());
+}
+
+std::vector<PathController*> GameManager::ArrangedList() {
+    std::vector<PathController*> remaining;
+    GetWorld().ForEachObject([&](engine::SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        if (auto* tile = o.GetComponent<PathController>(); tile && tile->IsActiveAndEnabled()) remaining.push_back(tile);
+    });
+    // Nearest first; among equal z the one found first keeps its place.
+    std::stable_sort(remaining.begin(), remaining.end(), [](PathController* a, PathController* b) {
+        return a->GetTransform().Position().z < b->GetTransform().Position().z;
+    });
+    return remaining;
+}
+
+engine::Routine GameManager::MoveAllPathsToCenter() {
+    for (PathController* tile : ArrangedList()) tile->MoveToCenter(pathMovingTime);
+    co_await engine::Seconds{pathMovingTime + 0.1f};
+    PlayGame();
+}
+
+// --- the screenshot ------------------------------------------------------------------------
+
+std::optional<engine::Texture> GameManager::LoadedScrenshot() {
+    MarquilGames::ShareManager* share = MarquilGames::ShareManager::Instance;
+    if (!share || share->ScreenshotPath().empty()) {
+        Log("No screenshot has been taken yet");
+        return std::nullopt;
+    }
+    return engine::LoadImageFile(share->ScreenshotPath(), GetWorld().Log().Sink());
 }
 
 // --- tools ---------------------------------------------------------------------------------
@@ -212,6 +306,18 @@ void GameManager::Inspect(engine::FieldWriter& w) const {
     w.Field("listPathControl", static_cast<int>(listPathControl.items.size()));
     w.Field("listCoinControl", static_cast<int>(listCoinControl.items.size()));
     w.Field("listObstacle", static_cast<int>(listObstacle.items.size()));
+    w.Field("groundNormalScale", groundNormalScale);
+    w.Field("textMeshMovingUpSpeed", textMeshMovingUpSpeed);
+    w.Field("fadingGroundPrefab", fadingGroundPrefab.name);
+    w.Field("coinExplodePrefab", coinExplodePrefab.name);
+    w.Field("textMeshPrefab", textMeshPrefab.name);
+    w.Field("colorSplashPrefab", colorSplashPrefab.name);
+    w.Field("listFadingGroundControl", static_cast<int>(listFadingGroundControl.items.size()));
+    w.Field("listTextMeshControl", static_cast<int>(listTextMeshControl.items.size()));
+    w.Field("listCoinExplodeParticle", static_cast<int>(listCoinExplodeParticle.items.size()));
+    w.Field("listColorSplashParticle", static_cast<int>(listColorSplashParticle.items.size()));
+    w.Field("pathMovingTime", pathMovingTime);
+    w.Field("camControl", static_cast<const engine::Component*>(camControl));
     w.Field("GameState", ToString(gameState));
     w.Field("GroundBottomPosition", groundBottomPosition_);
     w.Field("GroundLargeScale", groundLargeScale_);
@@ -238,6 +344,7 @@ bool GameManager::Call(std::string_view method, const engine::CallArgs& args) {
         {"Revive", &GameManager::Revive},
         {"ChangeReviveBool", &GameManager::ChangeReviveBool},
         {"GameOver", &GameManager::GameOver},
+        {"SetContinueGame", &GameManager::SetContinueGame},
     };
     for (const NoArg& op : kNoArg) {
         if (op.name == method) {

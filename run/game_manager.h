@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,9 +7,14 @@
 #include "engine/core/world.h"
 #include "run/game_state.h"
 #include "run/moving_platform_config.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+#include "run/camera_controller.h"
 #include "run/coin_controller.h"
+#include "run/fading_ground_controller.h"
 #include "run/path_controller.h"
 #include "run/pool.h"
+#include "run/text_mesh_controller.h"
 
 namespace hop {
 
@@ -37,11 +43,25 @@ public:
     std::vector<MovingPlatformConfig> movingPlatformConfig;
     engine::Template coinPrefab;
     engine::Template obstaclePrefab;
+    // Landing effects.
+    float groundNormalScale = 2;
+    float textMeshMovingUpSpeed = 5;
+    engine::Template fadingGroundPrefab;
+    engine::Template coinExplodePrefab;
+    engine::Template textMeshPrefab;
+    engine::Template colorSplashPrefab;
+    // The continue.
+    float pathMovingTime = 0.5f;
+    CameraController* camControl = nullptr;
 
     // Pools.
     Pool<PathController> listPathControl;
     Pool<CoinController> listCoinControl;
     Pool<engine::SceneObject> listObstacle;
+    Pool<FadingGroundController> listFadingGroundControl;
+    Pool<TextMeshController> listTextMeshControl;
+    Pool<engine::ParticleSystem> listCoinExplodeParticle;
+    Pool<engine::ParticleSystem> listColorSplashParticle;
 
     hop::GameState GameState() const { return gameState; }
     float GroundBottomPosition() const { return groundBottomPosition_; }
@@ -58,6 +78,21 @@ public:
     engine::SceneObject* GetObstacle();
     /// Adds one tile at the far end of the track, chosen by the difficulty band of the score.
     void CreatePath();
+
+    /// A fading copy of the landing surface at `pos`, riding on the landed tile.
+    void CreateFadingGround(engine::Vec3 pos, bool isHitCenter, engine::Transform* parent);
+    /// A rising "+N" at `pos`.
+    void CreateTextMesh(engine::Vec3 pos, int bonusScore);
+    void PlayCoinExplode(engine::Vec3 pos);
+    void PlayColorSplash(engine::Vec3 pos);
+
+    /// The continue after a death: pickups cleared, tiles and camera back to the centre,
+    /// then play again.
+    void SetContinueGame();
+    /// The active tiles, nearest (smallest z) first.
+    std::vector<PathController*> ArrangedList();
+    /// The last screenshot as a picture; nothing (and a log line) when there is none.
+    std::optional<engine::Texture> LoadedScrenshot();
 
     void PlayGame();
     void Revive();
@@ -77,6 +112,8 @@ private:
     void SetGameState(hop::GameState state);
     void playSong();
     engine::Routine LoadingScene(std::string sceneName, float delay);
+    engine::Routine PlayParticle(engine::ParticleSystem* par);
+    engine::Routine MoveAllPathsToCenter();
     /// The first band, in order, holding `score`; null when none does.
     const MovingPlatformConfig* BandFor(int score) const;
     void PlaceOnSpot(engine::SceneObject& item, engine::Transform& spot, PathController& tile);

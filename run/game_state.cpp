@@ -13,3 +13,18 @@ const char* ToString(GameState state) {
 }
 
 }  // namespace hop
+
+#include "run/player_state.h"
+
+namespace hop {
+
+const char* ToString(PlayerState state) {
+    switch (state) {
+        case PlayerState::Prepare: return "Prepare";
+        case PlayerState::Living: return "Living";
+        case PlayerState::Die: return "Die";
+    }
+    return "Unknown";
+}
+
+}  // namespace hop

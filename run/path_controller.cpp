@@ -42,6 +42,24 @@ engine::Routine PathController::MovingLeftAndRight(float amount, float speed, Le
     }
 }
 
+void PathController::MoveToCenter(float time) {
+    StopRoutine(moving);
+    StartRoutine(MovingToCenter(time));
+}
+
+engine::Routine PathController::MovingToCenter(float time) {
+    engine::Transform& tr = GetTransform();
+    const float startX = tr.Position().x;
+    const float endX = 0;
+    float t = 0;
+    while (t < time) {
+        t += DeltaTime();
+        Vec3 p = tr.Position();
+        tr.SetPosition({startX + (endX - startX) * engine::Clamp01(t / time), p.y, p.z});
+        co_await NextFrame{};
+    }
+}
+
 engine::Routine PathController::FadingCenterPoint() {
     GameManager* gm = GameManager::Instance;
     if (!centerPoint || !centerPointRender || !gm) co_return;
@@ -97,6 +115,9 @@ bool PathController::Call(std::string_view method, const engine::CallArgs& args)
     if (method == "Move") {
         args.Expect(3);
         Move(args.Float(0), args.Float(1), static_cast<LerpType>(args.Int(2)));
+    } else if (method == "MoveToCenter") {
+        args.Expect(1);
+        MoveToCenter(args.Float(0));
     } else if (method == "FadingCenterPoint") {
         args.Expect(0);
         StartRoutine(FadingCenterPoint());

@@ -24,6 +24,8 @@ public:
     /// Slides between -amount and +amount at `speed` with the given curve, until the tile
     /// is recentred or recycled. A non-positive amount or speed leaves the tile still.
     void Move(float amount, float speed, LerpType lerpType);
+    /// Stops the slide and glides the tile to x = 0 in `time` seconds.
+    void MoveToCenter(float time);
     /// The centre point grows by GroundLargeScale and fades out over ObjectFadingTime.
     engine::Routine FadingCenterPoint();
 
@@ -36,6 +38,7 @@ protected:
 
 private:
     engine::Routine MovingLeftAndRight(float amount, float speed, LerpType lerpType);
+    engine::Routine MovingToCenter(float time);
     void Recycle();
 
     std::vector<engine::MeshRenderer*> scratchRenderers_;  // reused by every recycling

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -19,6 +20,8 @@ public:
         engine::SceneObject* copy = world.Instantiate(prefab, engine::Vec3::Zero(), rotation);
         if (!copy) return nullptr;
         copy->SetActive(false);
+        // Numbered, so every copy has a path of its own for tools and logs.
+        copy->SetName(prefab.name + "#" + std::to_string(items.size() + 1));
         T* item = ItemOf(*copy);
         if (!item) {
             world.Log().Write("Pool: the template \"" + prefab.name + "\" lacks the pooled component");

@@ -2,6 +2,30 @@
 
 namespace engine {
 
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    float omega = 2.0f / smoothTime;
+    float x = omega * deltaTime;
+    // A rational fit of exp(-x), accurate across the step sizes a game sees.
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float result = target + (change + temp) * decay;
+    // Never step past the target.
+    if ((target - current > 0.0f) == (result > target)) {
+        result = target;
+        velocity = deltaTime > 0 ? (result - target) / deltaTime : 0.0f;
+    }
+    return result;
+}
+
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
+    return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
+            SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
+            SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
+}
+
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.Normalized();
     float half = degrees * kDegToRad * 0.5f;

@@ -53,6 +53,11 @@ inline constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z 
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
 inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
 
+/// One step of a critically damped spring from `current` towards `target`: reaches the
+/// target in about `smoothTime` seconds without overshoot; `velocity` carries between steps.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime);
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;

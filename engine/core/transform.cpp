@@ -91,7 +91,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    owner_->OnParentChanged(oldParent ? &oldParent->Object() : nullptr);
 
     if (worldPositionStays) {
         if (parent_) {
@@ -107,6 +106,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     MarkDirty();
+    // Last: activation hooks may run here, and they must see the new placement.
+    owner_->OnParentChanged(oldParent ? &oldParent->Object() : nullptr);
 }
 
 Transform& Transform::Root() {

@@ -18,7 +18,8 @@ constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
 World::World(WorldServices services)
-    : resources_(std::move(services.resources)),
+    : dataFolder_(std::move(services.dataFolder)),
+      resources_(std::move(services.resources)),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       audio_(std::make_unique<AudioSystem>()) {
     std::unique_ptr<SettingsBackend> backend;
@@ -155,7 +156,8 @@ void World::ReleaseGraveyard() {
     purge(lateList_);
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
                       startQueue_.end());
-    timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(), [](const TimedCall& t) { return t.dead; }),
+    timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(),
+                                     [](const TimedCall& t) { return t.dead || t.owner->destroyed_; }),
                       timedCalls_.end());
     graveyard_.clear();
 }
@@ -355,6 +357,7 @@ std::size_t World::LiveRoutineCount() const {
 }
 
 void World::ScheduleCall(Component& owner, void (Component::*method)(), float delay) {
+    if (owner.destroyed_) return;  // its memory goes at the end of the frame
     timedCalls_.push_back({&owner, method, time_.time + static_cast<double>(delay), time_.frameCount + 1, false});
 }
 
@@ -443,6 +446,14 @@ void World::Step(float dt) {
     ResumeRoutines();
     RunUpdates(lateList_, true);
     if (onRender) onRender(*this);
+    for (const std::filesystem::path& file : pendingCaptures_) {
+        if (!captureScreen) {
+            log_.Write("Screen capture to " + file.string() + " failed: this platform cannot capture the screen");
+        } else if (!captureScreen(*this, file)) {
+            log_.Write("Screen capture to " + file.string() + " failed");
+        }
+    }
+    pendingCaptures_.clear();
 
     // End of frame: deferred destruction, then a pending scene load.
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyNow(*pendingDestroy_[i]);
@@ -457,12 +468,13 @@ void World::Step(float dt) {
     settings_->Tick(time_.unscaledTime);
 }
 
+void World::RequestScreenCapture(const std::filesystem::path& file) {
+    pendingCaptures_.push_back(file.is_absolute() ? file : dataFolder_ / file);
+}
+
 // --- scenes ------------------------------------------------------------------------------
 
-void World::AddScene(SceneEntry entry) {
-    scenes_.reserve(16);  // entries are referred to by pointer: registration never reallocates
-    scenes_.push_back(std::move(entry));
-}
+void World::AddScene(SceneEntry entry) { scenes_.push_back(std::move(entry)); }
 
 const SceneEntry* World::FindScene(int buildIndex) const {
     for (const SceneEntry& s : scenes_) {
@@ -518,6 +530,8 @@ void World::UnloadScene() {
         if (!root->persistent_) leaving.push_back(root);
     }
     for (SceneObject* root : leaving) DestroyNow(*root);
+    // Hooks of the leaving objects may have asked for more to go (a persistent object, say).
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyNow(*pendingDestroy_[i]);
     pendingDestroy_.clear();
 }
 

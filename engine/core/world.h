@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,12 +14,12 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/storage/resources.h"
 
 namespace engine {
 
 class PhysicsWorld;
 class StoredSettings;
-class Resources;
 class AudioSystem;
 class Camera;
 
@@ -44,6 +46,8 @@ struct WorldServices {
     /// Makes the store's backend; it logs through the world's debug log.
     std::function<std::unique_ptr<SettingsBackend>(LogSink log)> settingsBackend;
     std::unique_ptr<Resources> resources;
+    /// The app's persistent data folder (screenshots, analytics); empty: the current folder.
+    std::filesystem::path dataFolder;
 };
 
 /// The engine's world: every scene object, the frame loop and the services the game
@@ -105,6 +109,13 @@ public:
     void Step(float dt);
     /// Called once per frame after LateUpdate; the platform draws here.
     std::function<void(World&)> onRender;
+    /// Writes the frame just drawn as a PNG file; set by the platform. Returns false (and
+    /// logs) when it could not.
+    std::function<bool(World&, const std::filesystem::path&)> captureScreen;
+    /// Asks for the current frame to be written to `file` once it has been drawn; a
+    /// relative path is taken inside the data folder.
+    void RequestScreenCapture(const std::filesystem::path& file);
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
     FrameTime& Time() { return time_; }
     const FrameTime& Time() const { return time_; }
@@ -196,7 +207,9 @@ private:
     bool inRoutinePhase_ = false;
 
     std::vector<Camera*> cameras_;
-    std::vector<SceneEntry> scenes_;
+    std::vector<std::filesystem::path> pendingCaptures_;
+    std::filesystem::path dataFolder_;
+    std::deque<SceneEntry> scenes_;  // a deque: the active entry is held by pointer
     const SceneEntry* activeScene_ = nullptr;
     const SceneEntry* pendingScene_ = nullptr;
 

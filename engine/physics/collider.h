@@ -52,20 +52,9 @@ private:
     friend class PhysicsWorld;
     enum class Shape : std::uint8_t { Other, Sphere, Box };
 
-    // World bounds, recomputed only when the transform chain or the shape changed.
-    const Bounds& CachedBounds() const;
-
     std::int32_t physicsSlot_ = -1;
-    Shape shape_ = Shape::Other;  // set when the physics world takes it in
-    mutable bool cacheValid_ = false;
-    mutable bool cachedTrigger_ = false;
-    mutable bool axisAligned_ = false;  // its box axes are the world's, so the AABB is exact
-    mutable std::uint32_t cachedVersion_ = 0;
-    mutable std::uint32_t cacheSerial_ = 0;  // bumped whenever the bounds are recomputed
-    std::uint32_t stepSerial_ = 0;           // the serial the last physics step saw
-    mutable Vec3 cachedCenter_{};
-    mutable Vec3 cachedExtent_{};  // radius or size, as they were when cached
-    mutable Bounds cachedBounds_{};
+    std::uint32_t physicsId_ = 0;  // stable while registered; names it in contact pairs
+    Shape shape_ = Shape::Other;   // set when the physics world takes it in
 };
 
 class SphereCollider final : public Collider {

@@ -33,18 +33,31 @@ public:
     std::size_t OverlapCount() const { return overlaps_.size(); }
 
 private:
+    // A registered collider as the step sees it, with the bounds cached from its placement
+    // and shape fields; kept in the registry's order, sorted by bounds.min.z.
     struct Proxy {
         Collider* collider;
-        Bounds bounds;
+        Bounds bounds;  // empty while not live
         const SceneObject* object;
+        std::uint32_t id;
+        std::uint32_t version;  // the transform version the bounds were made from
+        Vec3 center;            // the shape fields they were made from
+        Vec3 extent;            // radius or size
         bool trigger;
-        bool moved;  // shape or placement changed since the last step looked
-        bool live;
+        bool moved;        // changed since the last step (or new)
+        bool finite;       // no NaN or infinity in the bounds
+        bool live;         // finite, on an active and enabled collider
+        bool axisAligned;  // a box whose axes are the world's: its bounds are exact
     };
-    struct PairSlot {
-        Collider* a = nullptr;  // null marks an empty slot
-        Collider* b = nullptr;
-        std::uint32_t stamp = 0;  // the step that last saw the pair overlap
+    struct Pair {
+        Collider* a;  // the one earlier in z when the pair began
+        Collider* b;
+        std::uint32_t idA;
+        std::uint32_t idB;
+    };
+    struct PairKey {
+        std::uint64_t key;
+        bool operator<(const PairKey& o) const { return key < o.key; }
     };
     struct SolidSphere {
         SphereCollider* collider;
@@ -54,30 +67,35 @@ private:
 
     void Integrate(float dt);
     void RefreshProxies();
+    static bool Refresh(Proxy& p);
     void SortProxies();
     bool ResolveCollisions();
     void RefreshMovers();
     void FindContacts();
+    void SweepAll();
+    void ScanAround(std::uint32_t mover);
     void TestPair(std::uint32_t earlier, std::uint32_t later);
     void DispatchEnters();
     bool PairLive(std::size_t entered) const;
     void Notify(Collider& self, Collider& other, std::size_t entered);
+    const Bounds* FreshBounds(const Collider& c) const;
 
-    std::size_t FindPair(const Collider* a, const Collider* b) const;
-    void InsertPair(Collider* a, Collider* b);
-    void ErasePairAt(std::size_t slot);
-    void GrowPairTable();
+    // Exact shape tests; the broad phase has already seen the bounds overlap.
+    static bool ShapesOverlap(const Proxy& a, const Proxy& b);
+    // How far a solid sphere must move, and along which normal, to leave `other`.
+    static bool Penetration(Vec3 center, float radius, const Collider& other, Vec3& push, Vec3& normal);
 
     World* world_;
-    std::vector<Collider*> colliders_;   // holes (null) are compacted in Step; kept in last step's z order
+    std::vector<Collider*> colliders_;   // holes (null) are compacted in Step; in last step's z order
     std::vector<Rigidbody*> bodies_;
-    std::vector<Proxy> proxies_;         // sorted by bounds.min.z each step
-    std::vector<std::pair<Collider*, Collider*>> overlaps_;     // last step's, in sweep order
-    std::vector<std::pair<Collider*, Collider*>> current_;      // this step's
-    std::vector<std::pair<Collider*, Collider*>> entered_;      // to hand out
-    std::vector<PairSlot> pairTable_;    // the pairs of overlaps_, keyed by address (open addressing)
-    std::size_t pairCount_ = 0;
-    std::uint32_t stamp_ = 0;
+    std::vector<Proxy> proxies_;         // proxies_[i] is colliders_[i] as of the last step
+    std::vector<Pair> overlaps_;         // last step's, in the order they were found
+    std::vector<Pair> current_;          // this step's
+    std::vector<Pair> entered_;          // to hand out
+    std::vector<PairKey> recheck_;       // last step's pairs with a moved member, sorted
+    std::vector<std::uint8_t> movedById_;
+    std::vector<std::uint32_t> freeIds_;
+    std::uint32_t nextId_ = 0;
     std::vector<std::uint32_t> activeTriggers_;
     std::vector<std::uint32_t> activeSolids_;
     std::vector<Collider*> movers_;      // colliders whose bounds changed this step

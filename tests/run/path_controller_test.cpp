@@ -121,7 +121,7 @@ TEST_F(Tile, RecyclingRestoresTheLookAndDropsPickups) {
     obstacle->SetActive(true);
 
     // The recycler reaches the tile.
-    engine::SceneObject* recycler = world.FindPath("Recycler");
+    engine::SceneObject* recycler = world.FindPath("Main Camera/Recycler");
     recycler->GetTransform().SetPosition(tile->GetTransform().Position());
     Step();
 

@@ -16,14 +16,16 @@ TEST(SimStartup, SeedsTheTrackAndWaitsInPrepare) {
     Sim sim;
     EXPECT_EQ(sim.Ask("state")["scene"], nullptr);  // nothing is loaded before the first load
     sim.Do("load Game");
-    EXPECT_EQ(sim.Ask("step"), (json{{"frame", 1}, {"time", json(1.0f / 60)}}));
+    json step = sim.Ask("step");
+    EXPECT_EQ(step["frame"], 1);
+    EXPECT_FLOAT_EQ(step["time"].get<float>(), 1.0f / 60);
     json state = sim.Ask("state");
     EXPECT_EQ(state["scene"], (json{{"index", 2}, {"name", "Game"}}));
     EXPECT_EQ(state["gameState"], "Prepare");
     EXPECT_EQ(state["score"], 0);
     EXPECT_EQ(state["isRevived"], false);
     EXPECT_EQ(state["isRestart"], false);
-    EXPECT_EQ(state["playerState"], nullptr);
+    EXPECT_EQ(state["playerState"], "Prepare");
 
     EXPECT_EQ(sim.Ask("count PathController"), (json{{"class", "PathController"}, {"total", 11}, {"active", 11}}));
     json paths = sim.Ask("list PathController")["paths"];
@@ -80,7 +82,8 @@ TEST(SimStartup, CreatePathGrowsTheTrackByTheBandOfTheScore) {
             EXPECT_EQ(sim.Ask("count PathController")["active"], tiles);
         }
         sim.Ask("step");
-        for (const json& path : sim.Ask("list PathController")["paths"]) {
+        const json listed = sim.Ask("list PathController");
+        for (const json& path : listed["paths"]) {
             json tile = sim.Ask("inspect " + path.get<std::string>());
             if (tile["components"]["PathController"]["moving"] != 0) {
                 ++sliding;

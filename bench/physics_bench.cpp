@@ -1,0 +1,158 @@
+// The physics step on a long track: ~1000 colliders, nearly all still, a ball moving
+// through them and a recycler sending passed tiles to the front.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/allocation_counter.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Collider;
+using engine::Component;
+using engine::Quat;
+using engine::SceneObject;
+using engine::SphereCollider;
+using engine::Vec3;
+using engine::World;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTileSpacing = 5.0f;
+constexpr int kTiles = 300;
+constexpr float kBallSpeed = 12.0f;  // units per second along +z
+
+// Sends a tile that meets it to the front of the track, as the game's pool does.
+class Recycler final : public Component {
+    HOP_COMPONENT(Recycler)
+public:
+    float* frontZ = nullptr;
+    int recycled = 0;
+
+protected:
+    void OnTriggerEnter(Collider& other) override {
+        SceneObject& tile = other.Object();
+        if (tile.Tag() != "Tile") return;
+        tile.SetActive(false);
+        *frontZ += kTileSpacing;
+        Vec3 p = tile.GetTransform().Position();
+        tile.GetTransform().SetPosition({p.x, p.y, *frontZ});
+        tile.SetActive(true);
+        ++recycled;
+    }
+};
+
+struct Track {
+    std::unique_ptr<World> world;
+    SceneObject* ball = nullptr;
+    SceneObject* recycler = nullptr;
+    Recycler* recycling = nullptr;
+    float frontZ = 0;
+};
+
+// Per tile: the tilted tile volume, its centre point, and every other tile a coin or an
+// obstacle, as the game lays them out (~3.3 colliders a tile).
+std::unique_ptr<Track> BuildTrack(bool withRecycler) {
+    auto track = std::make_unique<Track>();
+    track->world = std::make_unique<World>();
+    World& w = *track->world;
+    for (int i = 0; i < kTiles; ++i) {
+        const float z = static_cast<float>(i) * kTileSpacing;
+        SceneObject* tile = w.CreateObject("Tile");
+        tile->SetTag("Tile");
+        tile->GetTransform().SetPositionAndRotation({static_cast<float>(i % 3) - 1.0f, -0.6f, z},
+                                                    Quat::Euler(-11, 0, 0));
+        auto* body = tile->AddComponent<BoxCollider>();
+        body->isTrigger = true;
+        body->size = {1.57f, 0.2f, 1.5f};
+        SceneObject* center = w.CreateObject("CenterPoint", tile);
+        center->GetTransform().SetLocalPosition({0, 0.11f, 0});
+        auto* mark = center->AddComponent<BoxCollider>();
+        mark->isTrigger = true;
+        mark->size = {0.5f, 0.05f, 0.5f};
+        if (i % 2 == 0) {
+            SceneObject* coin = w.CreateObject("Coin", tile);
+            coin->GetTransform().SetLocalPosition({0, 0.8f, 0});
+            auto* c = coin->AddComponent<SphereCollider>();
+            c->isTrigger = true;
+            c->radius = 0.3f;
+        } else if (i % 6 == 1) {
+            SceneObject* obstacle = w.CreateObject("Obstacle", tile);
+            obstacle->GetTransform().SetLocalPosition({0.4f, 0.45f, 0});
+            auto* c = obstacle->AddComponent<BoxCollider>();
+            c->isTrigger = true;
+            c->size = {0.5f, 0.7f, 0.5f};
+        }
+        track->frontZ = z;
+    }
+    track->ball = w.CreateObject("Ball");
+    track->ball->GetTransform().SetPosition({0, 0, 0});
+    track->ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    if (withRecycler) {
+        track->recycler = w.CreateObject("Recycler");
+        track->recycler->GetTransform().SetPosition({0, -0.6f, -8});
+        auto* wall = track->recycler->AddComponent<BoxCollider>();
+        wall->isTrigger = true;
+        wall->size = {40, 20, 1};
+        track->recycling = track->recycler->AddComponent<Recycler>();
+        track->recycling->frontZ = &track->frontZ;
+    }
+    w.Step(kFrame);
+    return track;
+}
+
+// Ball and recycler move on together, so the track keeps its length.
+void Advance(Track& track, float dz) {
+    track.ball->GetTransform().Translate({0, 0, dz});
+    if (track.recycler) track.recycler->GetTransform().Translate({0, 0, dz});
+}
+
+void BM_PhysicsStepStillTrack(benchmark::State& state) {
+    auto track = BuildTrack(false);
+    engine::PhysicsWorld& physics = track->world->Physics();
+    for (int i = 0; i < 120; ++i) physics.Step(kFrame);
+    const std::size_t before = hop::bench::AllocationCount();
+    for (auto _ : state) physics.Step(kFrame);
+    state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
+    state.counters["overlaps"] = static_cast<double>(physics.OverlapCount());
+    state.counters["allocs_per_step"] = static_cast<double>(hop::bench::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PhysicsStepStillTrack);
+
+void BM_PhysicsStepMovingBall(benchmark::State& state) {
+    auto track = BuildTrack(true);
+    engine::PhysicsWorld& physics = track->world->Physics();
+    // Run in until the recycler has turned the track over once: the pools are warm.
+    while (track->recycling->recycled < kTiles) {
+        Advance(*track, kBallSpeed * kFrame);
+        physics.Step(kFrame);
+    }
+    const std::size_t before = hop::bench::AllocationCount();
+    for (auto _ : state) {
+        Advance(*track, kBallSpeed * kFrame);
+        physics.Step(kFrame);
+    }
+    state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
+    state.counters["overlaps"] = static_cast<double>(physics.OverlapCount());
+    state.counters["allocs_per_step"] = static_cast<double>(hop::bench::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PhysicsStepMovingBall);
+
+void BM_PhysicsRaycastDown(benchmark::State& state) {
+    auto track = BuildTrack(false);
+    engine::PhysicsWorld& physics = track->world->Physics();
+    engine::RaycastHit hit;
+    float z = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(physics.Raycast({0, 2, z}, Vec3::Down(), 10, &hit));
+        z = z > 1400 ? 0 : z + 0.7f;
+    }
+}
+BENCHMARK(BM_PhysicsRaycastDown);
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+/// Text drawn in the world, facing the camera (the floating "+N" of a landing).
+class TextMesh final : public Component {
+    HOP_COMPONENT(TextMesh)
+public:
+    std::string text;
+    float characterSize = 0.25f;
+    int fontSize = 64;
+
+    void Inspect(FieldWriter& w) const override {
+        w.Field("text", text);
+        w.Field("characterSize", characterSize);
+    }
+};
+
+}  // namespace engine

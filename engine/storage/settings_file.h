@@ -1,0 +1,41 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// The on-disk text form of the settings store:
+//
+//   hop-settings 1\n
+//   i <key length> <key> <decimal int>\n
+//   s <key length> <key> <value length> <value>\n
+//   end <crc32 of everything above, 8 lowercase hex digits>\n
+//
+// Lengths are byte counts, so keys and values may hold any byte (newlines, NULs, '=').
+// Entries are sorted by key, so the same contents always give the same bytes.
+
+namespace engine {
+
+using SettingsValue = std::variant<int, std::string>;
+using SettingsMap = std::map<std::string, SettingsValue, std::less<>>;
+
+namespace settings_file {
+
+inline constexpr std::string_view kHeader = "hop-settings 1\n";
+/// Files above this are refused on both read and write, so a hostile file can't make us allocate.
+inline constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+
+/// CRC-32 (IEEE, as zlib and PNG use it).
+std::uint32_t Crc32(std::string_view bytes);
+
+std::string Encode(const SettingsMap& entries);
+
+/// Accepts only what Encode produces; on failure says why in `error`.
+std::optional<SettingsMap> Decode(std::string_view bytes, std::string& error);
+
+}  // namespace settings_file
+}  // namespace engine

@@ -1,0 +1,335 @@
+#include "engine/storage/stored_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+
+// ---- FileOps -------------------------------------------------------------------------------
+
+int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileOps::Read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
+ssize_t FileOps::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int FileOps::Fsync(int fd) { return ::fsync(fd); }
+int FileOps::Close(int fd) { return ::close(fd); }
+int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Unlink(const char* path) { return ::unlink(path); }
+
+int FileOps::SyncDir(const char* dir) {
+    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return result;
+}
+
+FileOps& FileOps::Posix() {
+    static FileOps posix;
+    return posix;
+}
+
+// ---- FileSettingsBackend ---------------------------------------------------------------------
+
+namespace {
+
+std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
+    std::filesystem::path result = file;
+    result += suffix;
+    return result;
+}
+
+}  // namespace
+
+FileSettingsBackend::FileSettingsBackend(std::filesystem::path file, LogSink log, FileOps* ops)
+    : file_(std::move(file)), log_(std::move(log)), ops_(ops ? ops : &FileOps::Posix()) {}
+
+std::filesystem::path FileSettingsBackend::TempFile() const { return WithSuffix(file_, ".tmp"); }
+
+void FileSettingsBackend::Log(const std::string& line) const {
+    if (log_) log_(line);
+}
+
+std::optional<std::string> FileSettingsBackend::Read() {
+    // A temp file is only ever a save that never reached its rename; the real file is whole.
+    ops_->Unlink(TempFile().c_str());
+
+    int fd = -1;
+    do {
+        fd = ops_->Open(file_.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // ENOTDIR: part of the path is a plain file, so no settings can be there either.
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        SetAside("could not open it: " + ErrorText(errno));
+        return std::nullopt;
+    }
+
+    std::string bytes;
+    int readError = 0;
+    constexpr std::size_t kChunk = 64 * 1024;
+    // One byte past the limit is enough for the parser to refuse it.
+    while (bytes.size() <= settings_file::kMaxBytes) {
+        std::size_t used = bytes.size();
+        bytes.resize(used + kChunk);
+        ssize_t got = ops_->Read(fd, bytes.data() + used, kChunk);
+        if (got < 0) {
+            bytes.resize(used);
+            if (errno == EINTR) continue;
+            readError = errno;
+            break;
+        }
+        bytes.resize(used + static_cast<std::size_t>(got));
+        if (got == 0) break;
+    }
+    ops_->Close(fd);  // read-only: nothing to lose if this fails
+    if (readError != 0) {
+        SetAside("could not read it: " + ErrorText(readError));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool FileSettingsBackend::MoveAside(std::filesystem::path& aside, int& error) {
+    // Never overwrite an earlier set-aside copy: each may be someone's only progress.
+    for (int n = 0;; ++n) {
+        aside = WithSuffix(file_, n == 0 ? ".corrupt" : ".corrupt." + std::to_string(n));
+        struct stat info {};
+        if (::lstat(aside.c_str(), &info) == 0) continue;
+        if (errno != ENOENT) {
+            error = errno;
+            return false;
+        }
+        break;
+    }
+    if (ops_->Rename(file_.c_str(), aside.c_str()) != 0) {
+        error = errno;
+        if (error != ENOENT) return false;
+        aside.clear();  // already gone: nothing left to keep or to overwrite
+    }
+    return true;
+}
+
+void FileSettingsBackend::SetAside(std::string_view reason) {
+    std::filesystem::path aside;
+    int error = 0;
+    std::string what = "Settings file " + file_.string() + " is unreadable (" + std::string(reason) + ")";
+    if (MoveAside(aside, error)) {
+        keepOutOfWay_ = false;
+        Log(what + (aside.empty() ? "; it has gone since" : "; moved it aside to " + aside.string()) +
+            " and starting from defaults");
+    } else {
+        keepOutOfWay_ = true;
+        Log(what + " and could not be moved aside to " + aside.string() + " (" + ErrorText(error) +
+            "); starting from defaults and leaving it in place");
+    }
+}
+
+bool FileSettingsBackend::WriteTemp(std::string_view bytes, int& error, const char*& step) {
+    std::filesystem::path temp = TempFile();
+    int fd = -1;
+    do {
+        fd = ops_->Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = errno;
+        step = "creating the temp file";
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = ops_->Write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            error = wrote < 0 ? errno : EIO;  // a regular file that takes nothing is a failing disk
+            step = "writing the temp file";
+            ops_->Close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    int synced = 0;
+    do {
+        synced = ops_->Fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0) {
+        error = errno;
+        step = "syncing the temp file";
+        ops_->Close(fd);
+        return false;
+    }
+    // The descriptor is gone whatever close returns, so it is never retried.
+    if (ops_->Close(fd) != 0) {
+        error = errno;
+        step = "closing the temp file";
+        return false;
+    }
+    return true;
+}
+
+bool FileSettingsBackend::Write(std::string_view bytes) {
+    auto fail = [this](int error, const char* step) {
+        Log("Could not save settings to " + file_.string() + ": " + ErrorText(error) + " (" + step + ")");
+        return false;
+    };
+
+    if (keepOutOfWay_) {
+        std::filesystem::path aside;
+        int error = 0;
+        if (!MoveAside(aside, error)) return fail(error, "an unreadable earlier file is in the way");
+        keepOutOfWay_ = false;
+        if (!aside.empty()) Log("Moved the unreadable settings file " + file_.string() + " aside to " + aside.string());
+    }
+
+    std::filesystem::path folder = file_.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return fail(ec.value(), "creating the folder");
+    }
+
+    std::filesystem::path temp = TempFile();
+    int error = 0;
+    const char* step = "";
+    if (!WriteTemp(bytes, error, step)) {
+        ops_->Unlink(temp.c_str());
+        return fail(error, step);
+    }
+    if (ops_->Rename(temp.c_str(), file_.c_str()) != 0) {
+        error = errno;
+        ops_->Unlink(temp.c_str());
+        return fail(error, "replacing the old file");
+    }
+    // Until the folder is synced the rename may not survive a power cut. Some file systems
+    // cannot sync a folder at all (EINVAL); there the rename is as durable as it gets.
+    if (ops_->SyncDir(folder.empty() ? "." : folder.c_str()) != 0 && errno != EINVAL) {
+        return fail(errno, "syncing the folder");
+    }
+    return true;
+}
+
+// ---- StoredSettings --------------------------------------------------------------------------
+
+StoredSettings::StoredSettings(std::unique_ptr<SettingsBackend> backend, LogSink log)
+    : backend_(std::move(backend)), log_(std::move(log)) {}
+
+void StoredSettings::Load() {
+    entries_.clear();
+    dirty_ = false;
+    saveDueAt_.reset();
+    std::optional<std::string> bytes = backend_->Read();
+    if (!bytes) return;
+    std::string error;
+    std::optional<SettingsMap> decoded = settings_file::Decode(*bytes, error);
+    if (!decoded) {
+        backend_->SetAside(error);
+        return;
+    }
+    entries_ = std::move(*decoded);
+}
+
+bool StoredSettings::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+StoredSettings::ValueType StoredSettings::TypeOf(std::string_view key) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return ValueType::None;
+    return std::holds_alternative<int>(it->second) ? ValueType::Int : ValueType::String;
+}
+
+int StoredSettings::GetInt(std::string_view key, int defaultValue) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
+    }
+    return std::string(defaultValue);
+}
+
+void StoredSettings::SetInt(std::string_view key, int value) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        entries_.emplace(std::string(key), value);
+    } else {
+        const int* current = std::get_if<int>(&it->second);
+        if (current && *current == value) return;
+        it->second = value;
+    }
+    MarkChanged();
+}
+
+void StoredSettings::SetString(std::string_view key, std::string_view value) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        entries_.emplace(std::string(key), std::string(value));
+    } else {
+        const std::string* current = std::get_if<std::string>(&it->second);
+        if (current && *current == value) return;
+        it->second = std::string(value);
+    }
+    MarkChanged();
+}
+
+void StoredSettings::DeleteKey(std::string_view key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    entries_.erase(it);
+    MarkChanged();
+}
+
+void StoredSettings::DeleteAll() {
+    if (entries_.empty()) return;
+    entries_.clear();
+    MarkChanged();
+}
+
+void StoredSettings::MarkChanged() { dirty_ = true; }
+
+bool StoredSettings::Save() {
+    if (!dirty_) return true;
+    std::string bytes = settings_file::Encode(entries_);
+    if (bytes.size() > settings_file::kMaxBytes) {
+        // Loading refuses files this big, so writing one would lose everything next start.
+        if (log_) {
+            log_("Could not save settings: " + std::to_string(bytes.size()) + " bytes is over the limit of " +
+                 std::to_string(settings_file::kMaxBytes));
+        }
+        return false;
+    }
+    if (!backend_->Write(bytes)) return false;
+    dirty_ = false;
+    saveDueAt_.reset();
+    return true;
+}
+
+void StoredSettings::Tick(double now) {
+    if (!dirty_) {
+        saveDueAt_.reset();
+        return;
+    }
+    if (!saveDueAt_) {
+        saveDueAt_ = now + kAutosaveDelay;
+        return;
+    }
+    if (now < *saveDueAt_) return;
+    if (!Save()) saveDueAt_ = now + kAutosaveDelay;
+}
+
+}  // namespace engine

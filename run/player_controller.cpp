@@ -1,0 +1,332 @@
+#include "run/player_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/storage/stored_settings.h"
+#include "engine/ui/tween.h"
+#include "run/game_manager.h"
+#include "run/score_manager.h"
+#include "screens/character_manager.h"
+#include "services/share_manager.h"
+#include "services/sound_manager.h"
+
+namespace hop {
+
+using engine::NextFrame;
+using engine::Vec3;
+using MarquilGames::ScoreManager;
+using MarquilGames::ShareManager;
+using MarquilGames::SoundManager;
+
+namespace {
+// The song whose run shows the ball's alternative look when the first character is worn.
+constexpr int kSpecialSong = 27;
+constexpr float kPointerDepth = 10;
+constexpr float kRayLift = 0.5f;
+constexpr float kRayLength = 2;
+constexpr float kFallForce = 1000;
+
+void Play(SoundManager::Sound SoundManager::*sound) {
+    if (SoundManager* sm = SoundManager::Instance) sm->PlaySound(sm->*sound, true, 1);
+}
+
+void Screenshot() {
+    if (ShareManager* share = ShareManager::Instance) share->CreateScreenshot();
+}
+}  // namespace
+
+// --- life cycle ----------------------------------------------------------------------------
+
+void PlayerController::Awake() {
+    Settings().DeleteKey("songselectedforvideo");
+    if (Instance && Instance != this) GetWorld().DestroyImmediate(&Instance->Object());
+    Instance = this;
+    listPositions_.reserve(static_cast<std::size_t>(std::max(maxMovingPoints, minMovingPoint)) + 1);
+}
+
+void PlayerController::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void PlayerController::OnEnable() { GameManager::GameStateChanged.Add<&PlayerController::GameManager_GameStateChanged>(this); }
+
+void PlayerController::OnDisable() {
+    GameManager::GameStateChanged.Remove<&PlayerController::GameManager_GameStateChanged>(this);
+}
+
+void PlayerController::SetPlayerState(hop::PlayerState state) {
+    if (state == playerState) return;
+    playerState = state;
+    PlayerStateChanged.Raise(state);
+}
+
+void PlayerController::GameManager_GameStateChanged(GameState obj) {
+    if (obj == GameState::Prepare) {
+        PlayerPrepare();
+    } else if (obj == GameState::Playing) {
+        PlayerLiving();
+    }
+}
+
+bool PlayerController::IsSpecialSongLook() const {
+    const CharacterManager* characters = CharacterManager::Instance;
+    return Settings().GetInt("lastSelectedSong", 0) == kSpecialSong && characters &&
+           characters->ClampedSelectedIndex() == 0;
+}
+
+void PlayerController::PlayerPrepare() {
+    SetPlayerState(hop::PlayerState::Prepare);
+    meshRender = Object().GetComponent<engine::MeshRenderer>();
+    rigid = Object().GetComponent<engine::Rigidbody>();
+    sphereCollider = Object().GetComponent<engine::SphereCollider>();
+
+    // Dress the ball: the selected model's mesh and material. A copy of the template is
+    // made once per run and read, since templates are builders rather than stored objects.
+    const CharacterManager* characters = CharacterManager::Instance;
+    if (const engine::Template* selected = characters ? characters->SelectedCharacter() : nullptr) {
+        engine::World& world = GetWorld();
+        if (engine::SceneObject* model = world.Instantiate(*selected, Vec3{0, -1000, 0}, engine::Quat::Identity())) {
+            auto* filter = Object().GetComponent<engine::MeshFilter>();
+            auto* modelFilter = model->GetComponent<engine::MeshFilter>();
+            auto* modelRender = model->GetComponent<engine::MeshRenderer>();
+            if (filter && modelFilter) filter->mesh = modelFilter->mesh;
+            if (meshRender && modelRender) meshRender->material = modelRender->material;
+            world.DestroyImmediate(model);
+        }
+    }
+    if (IsSpecialSongLook()) {
+        if (meshRender) meshRender->SetEnabled(false);
+        if (engine::Transform* alternative = GetTransform().GetChild(0)) alternative->Object().SetActive(true);
+    }
+    if (playerExplodeParticle) playerExplodeParticle->Object().SetActive(false);
+    movingPoints = maxMovingPoints;
+    lastZPos = GetTransform().Position().z;
+}
+
+void PlayerController::PlayerLiving() {
+    SetPlayerState(hop::PlayerState::Living);
+    if (meshRender) meshRender->SetEnabled(!IsSpecialSongLook());
+    if (rigid) {
+        rigid->isKinematic = true;
+        rigid->velocity = Vec3::Zero();  // a fall before a continue leaves no speed behind
+    }
+    if (sphereCollider) {
+        sphereCollider->SetEnabled(true);
+        sphereCollider->isTrigger = true;
+    }
+    GetTransform().SetPositionAndRotation({1.5f, 0, lastZPos}, engine::Quat::Identity());
+    StartRoutine(MovingForward());
+    StartRoutine(DecreaseMovingPoint());
+}
+
+// --- steering ------------------------------------------------------------------------------
+
+float PlayerController::PointerWorldX() const {
+    engine::World& world = GetWorld();
+    const engine::Camera* camera = world.MainCamera();
+    if (!camera) return firstX;
+    const engine::Input& input = world.GetInput();
+    return camera->ScreenToWorldPoint({input.PointerX(), input.PointerY(), kPointerDepth}).x;
+}
+
+void PlayerController::Update() {
+    if (playerState != hop::PlayerState::Living) return;
+    const engine::Input& input = GetInput();
+    if (input.PointerDown()) {
+        firstX = PointerWorldX();
+        return;
+    }
+    if (!input.PointerHeld()) return;
+    const float x = PointerWorldX();
+    const float step = std::fabs(std::fabs(x) - std::fabs(firstX)) * thresholdSpeed * DeltaTime();
+    engine::Transform& tr = GetTransform();
+    Vec3 p = tr.Position();
+    p.x += x > firstX ? step : -step;
+    tr.SetPosition(p);
+    firstX = x;
+}
+
+// --- hopping -------------------------------------------------------------------------------
+
+Vec3 PlayerController::CalculateQuadraticBezierPoint(float t, Vec3 from, Vec3 middle, Vec3 to) {
+    float u = 1 - t;
+    return from * (u * u) + middle * (2 * u * t) + to * (t * t);
+}
+
+engine::Routine PlayerController::MovingForward() {
+    int rotateLeft = 0;
+    engine::Transform& tr = GetTransform();
+    for (;;) {
+        // Plan the hop.
+        if (playerState != hop::PlayerState::Living) co_return;
+        GameManager* gm = GameManager::Instance;
+        if (!gm) co_return;
+        listPositions_.clear();
+        const Vec3 s = tr.Position();
+        const Vec3 e = s + Vec3::Forward() * (speed * static_cast<float>(gm->pathSpace));
+        const Vec3 c = (s + e) * 0.5f + Vec3{0, static_cast<float>(bouncingHeight), 0};
+        listPositions_.push_back(s);
+        for (int j = 1; j <= movingPoints; ++j) {
+            float t = static_cast<float>(j) / static_cast<float>(movingPoints);
+            listPositions_.push_back(CalculateQuadraticBezierPoint(t, s, c, e));
+        }
+        ++rotateLeft;
+        const float tAngle = 360.0f / static_cast<float>(listPositions_.size());
+
+        // One point a frame: the arc sets height and depth, steering alone sets x.
+        for (std::size_t i = 0; i < listPositions_.size(); ++i) {
+            const Vec3 point = listPositions_[i];
+            tr.SetPosition({tr.Position().x, point.y, point.z});
+            tr.Rotate(rotateLeft > 0 ? Vec3::Up() : Vec3::Down(), tAngle, engine::Space::World);
+            co_await NextFrame{};
+        }
+
+        // Land, or miss.
+        if (rotateLeft == 2) rotateLeft = -2;
+        if (playerState == hop::PlayerState::Die) co_return;
+        engine::RaycastHit hit;
+        if (!GetWorld().Physics().Raycast(tr.Position() + Vec3{0, kRayLift, 0}, Vec3::Down(), kRayLength, &hit)) {
+            Miss();
+            co_return;
+        }
+        Land(hit, hit.collider->Object().CompareTag("CenterPoint"));
+        if (GameManager* next = GameManager::Instance) next->CreatePath();
+    }
+}
+
+void PlayerController::Land(const engine::RaycastHit& hit, bool centre) {
+    engine::SceneObject& hitObject = hit.collider->Object();
+    auto restartLandingAnimation = [&] {
+        if (engine::Transform* first = hitObject.GetTransform().Root().GetChild(0)) {
+            if (auto* tween = first->Object().GetComponent<engine::Tween>()) tween->Restart();
+        }
+    };
+    GameManager* gm = GameManager::Instance;
+    ScoreManager* scores = ScoreManager::Instance;
+    if (centre) {
+        Play(&SoundManager::hitCenterPoint);
+        restartLandingAnimation();
+        ++bonusScore;
+        if (gm) gm->CreateTextMesh(hit.point, bonusScore);
+        if (scores) scores->AddScore(bonusScore);
+        if (gm) gm->PlayColorSplash(hit.point);
+        engine::Transform* holder = hitObject.GetTransform().Parent();
+        engine::Transform* tileRoot = holder ? holder->Parent() : nullptr;
+        if (auto* tile = tileRoot ? tileRoot->Object().GetComponent<PathController>() : nullptr) {
+            tile->StartRoutine(tile->FadingCenterPoint());
+        }
+        if (gm) gm->CreateFadingGround(hitObject.GetTransform().Position(), true, holder ? holder : &hitObject.GetTransform());
+    } else {
+        restartLandingAnimation();
+        Play(&SoundManager::hitGround);
+        bonusScore = 1;
+        if (scores) scores->AddScore(bonusScore);
+        if (gm) gm->CreateFadingGround(hitObject.GetTransform().Position(), false, &hitObject.GetTransform());
+    }
+}
+
+void PlayerController::Miss() {
+    Play(&SoundManager::fallDown);
+    Screenshot();
+    StartRoutine(SetGamestate(0));
+    if (sphereCollider) sphereCollider->isTrigger = false;
+    if (rigid) rigid->isKinematic = false;
+    lastZPos = GetTransform().Position().z;
+    if (rigid) rigid->AddForce(Vec3::Down() * kFallForce, engine::ForceMode::Force);
+    // The state stays Living: the falling ball still follows the drag.
+}
+
+engine::Routine PlayerController::DecreaseMovingPoint() {
+    for (;;) {
+        const int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
+        const int q = scoreToDecreaseMovingPoint != 0 ? score / scoreToDecreaseMovingPoint : 0;
+        const int v = q >= 1 ? maxMovingPoints - movingPointDecreaseAmount * q : maxMovingPoints;
+        movingPoints = v;
+        if (v <= minMovingPoint) {
+            movingPoints = minMovingPoint;
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+}
+
+// --- dying ---------------------------------------------------------------------------------
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) {
+    if (!other.Object().CompareTag("Finish")) return;
+    Play(&SoundManager::explode);
+    lastZPos = GetTransform().Position().z;
+    SetPlayerState(hop::PlayerState::Die);
+    StartRoutine(DisablePlayerMesh(0));
+    StartRoutine(SetGamestate(0));
+}
+
+engine::Routine PlayerController::DisablePlayerMesh(float /*delay*/) {
+    Screenshot();
+    co_await NextFrame{};
+    if (meshRender) meshRender->SetEnabled(false);
+    if (sphereCollider) sphereCollider->SetEnabled(false);
+    StartRoutine(PlayParticle());
+}
+
+engine::Routine PlayerController::PlayParticle() {
+    if (!playerExplodeParticle) co_return;
+    const float h = meshRender ? meshRender->WorldBounds().Size().y : 0.0f;
+    playerExplodeParticle->GetTransform().SetPosition(GetTransform().Position() + Vec3{0, h / 2, 0});
+    playerExplodeParticle->Object().SetActive(true);
+    playerExplodeParticle->Play();
+    co_await engine::Seconds{playerExplodeParticle->main.startLifetime};
+    playerExplodeParticle->Object().SetActive(false);
+}
+
+engine::Routine PlayerController::SetGamestate(float /*delay*/) {
+    co_await NextFrame{};
+    GameManager* gm = GameManager::Instance;
+    if (!gm) co_return;
+    if (gm->IsRevived()) {
+        gm->Revive();
+        gm->ChangeReviveBool();
+    } else {
+        gm->Revive();
+    }
+}
+
+// --- tools ---------------------------------------------------------------------------------
+
+void PlayerController::Inspect(engine::FieldWriter& w) const {
+    w.Field("playerState", ToString(playerState));
+    w.Field("PlayerState", ToString(playerState));
+    w.Field("bouncingHeight", bouncingHeight);
+    w.Field("speed", speed);
+    w.Field("maxMovingPoints", maxMovingPoints);
+    w.Field("minMovingPoint", minMovingPoint);
+    w.Field("movingPointDecreaseAmount", movingPointDecreaseAmount);
+    w.Field("scoreToDecreaseMovingPoint", scoreToDecreaseMovingPoint);
+    w.Field("thresholdSpeed", thresholdSpeed);
+    w.Field("playerExplodeParticle", static_cast<const engine::Component*>(playerExplodeParticle));
+    w.Field("meshRender", static_cast<const engine::Component*>(meshRender));
+    w.Field("rigid", static_cast<const engine::Component*>(rigid));
+    w.Field("sphereCollider", static_cast<const engine::Component*>(sphereCollider));
+    w.Field("firstX", firstX);
+    w.Field("lastZPos", lastZPos);
+    w.Field("bonusScore", bonusScore);
+    w.Field("movingPoints", movingPoints);
+}
+
+bool PlayerController::Call(std::string_view method, const engine::CallArgs& args) {
+    args.Expect(0);
+    if (method == "PlayerPrepare") {
+        PlayerPrepare();
+    } else if (method == "PlayerLiving") {
+        PlayerLiving();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hop

@@ -1,0 +1,63 @@
+#include "services/coin_manager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/core/world.h"
+#include "engine/storage/stored_settings.h"
+
+namespace MarquilGames {
+
+void CoinManager::Awake() {
+    if (Instance && Instance != this) {
+        GetWorld().DestroyImmediate(&Object());
+        return;
+    }
+    Instance = this;
+    GetWorld().DontDestroyOnLoad(&Object());
+}
+
+void CoinManager::Start() { Reset(); }
+
+void CoinManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+int CoinManager::StoredCoins() const { return Settings().GetInt(PPK_COINS, initialCoins); }
+
+void CoinManager::Reset() { currentCoins_ = StoredCoins(); }
+
+void CoinManager::ChangeBy(long long amount) {
+    // Held to the int range: a huge grant or a tampered store must not wrap the balance.
+    long long next = static_cast<long long>(StoredCoins()) + amount;
+    currentCoins_ = static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX));
+    Settings().SetInt(PPK_COINS, currentCoins_);
+    CoinsUpdated.Raise(currentCoins_);
+}
+
+void CoinManager::AddCoins(int amount) { ChangeBy(amount); }
+
+void CoinManager::RemoveCoins(int amount) { ChangeBy(-static_cast<long long>(amount)); }
+
+void CoinManager::Inspect(engine::FieldWriter& w) const {
+    w.Field("initialCoins", initialCoins);
+    w.Field("Coins", currentCoins_);
+}
+
+bool CoinManager::Call(std::string_view method, const engine::CallArgs& args) {
+    if (method == "Reset") {
+        args.Expect(0);
+        Reset();
+    } else if (method == "AddCoins") {
+        args.Expect(1);
+        AddCoins(args.Int(0));
+    } else if (method == "RemoveCoins") {
+        args.Expect(1);
+        RemoveCoins(args.Int(0));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace MarquilGames

@@ -1,0 +1,686 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Records the names of the objects it meets; a test may hang behaviour on the call.
+class Probe : public Component {
+    HOP_COMPONENT(Probe)
+public:
+    std::vector<std::string> entered;
+    std::vector<std::string>* log = nullptr;  // "self<other", outliving the objects
+    std::function<void(Collider&)> onEnter;
+
+protected:
+    void OnTriggerEnter(Collider& other) override {
+        entered.push_back(other.Object().Name());
+        if (log) log->push_back(Object().Name() + "<" + other.Object().Name());
+        if (onEnter) onEnter(other);
+    }
+};
+
+enum class Kind { Sphere, Box };
+
+struct ShapeDesc {
+    Kind kind = Kind::Box;
+    Vec3 position{};
+    Vec3 size{1, 1, 1};  // a sphere's radius is size.x
+    Vec3 euler{};
+    bool trigger = true;
+};
+
+Collider* AddShape(SceneObject& o, const ShapeDesc& d) {
+    Collider* c = nullptr;
+    if (d.kind == Kind::Sphere) {
+        auto* s = o.AddComponent<SphereCollider>();
+        s->radius = d.size.x;
+        c = s;
+    } else {
+        auto* b = o.AddComponent<BoxCollider>();
+        b->size = d.size;
+        c = b;
+    }
+    c->isTrigger = d.trigger;
+    return c;
+}
+
+SceneObject* MakeObject(World& world, const std::string& name, const ShapeDesc& d, SceneObject* parent = nullptr) {
+    SceneObject* o = world.CreateObject(name, parent);
+    o->GetTransform().SetPosition(d.position);
+    o->GetTransform().SetEulerAngles(d.euler);
+    o->AddComponent<Probe>();
+    AddShape(*o, d);
+    return o;
+}
+
+Probe& ProbeOf(SceneObject* o) { return *o->GetComponent<Probe>(); }
+
+ShapeDesc Trigger(Vec3 p) { return {Kind::Box, p, {1, 1, 1}, {}, true}; }
+ShapeDesc Solid(Vec3 p) { return {Kind::Box, p, {1, 1, 1}, {}, false}; }
+
+void StepFrames(World& world, int frames) {
+    for (int i = 0; i < frames; ++i) world.Step(kDt);
+}
+
+// --- trigger contacts --------------------------------------------------------------------
+
+TEST(PhysicsTriggers, OneEnterPerOverlapHoweverLongItLasts) {
+    World world;
+    SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
+    SceneObject* b = MakeObject(world, "B", Solid({0.5f, 0, 0.5f}));
+    StepFrames(world, 30);
+    EXPECT_EQ(ProbeOf(a).entered, std::vector<std::string>{"B"});
+    EXPECT_EQ(ProbeOf(b).entered, std::vector<std::string>{"A"});
+    EXPECT_EQ(world.Physics().OverlapCount(), 1u);
+
+    // Apart, then together again: a second enter on each side.
+    b->GetTransform().SetPosition({0, 0, 10});
+    StepFrames(world, 3);
+    EXPECT_EQ(world.Physics().OverlapCount(), 0u);
+    b->GetTransform().SetPosition({0, 0, 0.9f});
+    StepFrames(world, 3);
+    EXPECT_EQ(ProbeOf(a).entered, (std::vector<std::string>{"B", "B"}));
+    EXPECT_EQ(ProbeOf(b).entered, (std::vector<std::string>{"A", "A"}));
+}
+
+TEST(PhysicsTriggers, LeavingAndComingBackWhileOverlappingEntersAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, SceneObject*& b)> leave;
+        std::function<void(World&, SceneObject*& b)> comeBack;
+    };
+    const std::vector<Case> cases = {
+        {"object deactivated", [](World&, SceneObject*& b) { b->SetActive(false); },
+         [](World&, SceneObject*& b) { b->SetActive(true); }},
+        {"collider disabled", [](World&, SceneObject*& b) { b->GetComponent<Collider>()->SetEnabled(false); },
+         [](World&, SceneObject*& b) { b->GetComponent<Collider>()->SetEnabled(true); }},
+        {"parent deactivated", [](World&, SceneObject*& b) { b->GetTransform().Parent()->Object().SetActive(false); },
+         [](World&, SceneObject*& b) { b->GetTransform().Parent()->Object().SetActive(true); }},
+        // A new object may reuse the freed address: it still gets an enter of its own.
+        {"destroyed and rebuilt", [](World& w, SceneObject*& b) { w.Destroy(b); },
+         [](World& w, SceneObject*& b) {
+             SceneObject* parent = w.FindPath("Holder");
+             b = MakeObject(w, "B", Solid({0.5f, 0, 0}), parent);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
+        SceneObject* holder = world.CreateObject("Holder");
+        SceneObject* b = MakeObject(world, "B", Solid({0.5f, 0, 0}), holder);
+        StepFrames(world, 2);
+        ASSERT_EQ(ProbeOf(a).entered.size(), 1u);
+
+        c.leave(world, b);
+        StepFrames(world, 2);
+        EXPECT_EQ(ProbeOf(a).entered.size(), 1u);
+        EXPECT_EQ(world.Physics().OverlapCount(), 0u);
+
+        c.comeBack(world, b);
+        StepFrames(world, 2);
+        EXPECT_EQ(ProbeOf(a).entered, (std::vector<std::string>{"B", "B"}));
+        EXPECT_FALSE(ProbeOf(b).entered.empty());
+    }
+}
+
+TEST(PhysicsTriggers, SameStepDeactivateAndReactivateEntersOnce) {
+    World world;
+    SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
+    SceneObject* b = MakeObject(world, "B", Solid({0.5f, 0, 0}));
+    StepFrames(world, 2);
+    b->SetActive(false);
+    b->SetActive(true);
+    StepFrames(world, 5);
+    EXPECT_EQ(ProbeOf(a).entered, (std::vector<std::string>{"B", "B"}));
+}
+
+TEST(PhysicsTriggers, WhatTakesPart) {
+    struct Case {
+        const char* name;
+        ShapeDesc a;
+        ShapeDesc b;
+        std::function<void(SceneObject* a, SceneObject* b)> setUp;
+        std::size_t enterA;
+        std::size_t enterB;
+    };
+    auto none = [](SceneObject*, SceneObject*) {};
+    const std::vector<Case> cases = {
+        {"trigger and solid", Trigger({}), Solid({0.5f, 0, 0}), none, 1, 1},
+        {"two triggers", Trigger({}), Trigger({0.5f, 0, 0}), none, 1, 1},
+        {"two solids", Solid({}), Solid({0.5f, 0, 0}), none, 0, 0},
+        {"disabled trigger", Trigger({}), Solid({0.5f, 0, 0}),
+         [](SceneObject* a, SceneObject*) { a->GetComponent<Collider>()->SetEnabled(false); }, 0, 0},
+        {"disabled solid", Trigger({}), Solid({0.5f, 0, 0}),
+         [](SceneObject*, SceneObject* b) { b->GetComponent<Collider>()->SetEnabled(false); }, 0, 0},
+        {"inactive object", Trigger({}), Solid({0.5f, 0, 0}), [](SceneObject*, SceneObject* b) { b->SetActive(false); },
+         0, 0},
+        // The receiver is switched off, not the collider: only that component misses it.
+        {"disabled receiver", Trigger({}), Solid({0.5f, 0, 0}),
+         [](SceneObject* a, SceneObject*) { a->GetComponent<Probe>()->SetEnabled(false); }, 0, 1},
+        {"second trigger on the same object", Trigger({}), Solid({10, 0, 0}),
+         [](SceneObject* a, SceneObject*) { a->AddComponent<SphereCollider>()->isTrigger = true; }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* a = MakeObject(world, "A", c.a);
+        SceneObject* b = MakeObject(world, "B", c.b);
+        c.setUp(a, b);
+        StepFrames(world, 5);
+        EXPECT_EQ(ProbeOf(a).entered.size(), c.enterA);
+        EXPECT_EQ(ProbeOf(b).entered.size(), c.enterB);
+    }
+}
+
+TEST(PhysicsTriggers, ShapesMeetOnlyWhereTheyTouch) {
+    // Every case has overlapping bounds; only the shapes decide.
+    struct Case {
+        const char* name;
+        ShapeDesc a;
+        ShapeDesc b;
+        bool enter;
+    };
+    const ShapeDesc unitBall{Kind::Sphere, {}, {0.5f, 0, 0}, {}, true};
+    const ShapeDesc unitBox{Kind::Box, {}, {1, 1, 1}, {}, true};
+    auto at = [](ShapeDesc d, Vec3 p, Vec3 euler = {}) {
+        d.position = p;
+        d.euler = euler;
+        return d;
+    };
+    const std::vector<Case> cases = {
+        {"spheres side by side", unitBall, at(unitBall, {0.5f, 0.5f, 0}), true},
+        {"spheres corner to corner", unitBall, at(unitBall, {0.6f, 0.6f, 0.6f}), false},
+        {"spheres just touching", unitBall, at(unitBall, {1, 0, 0}), true},
+        {"sphere near a box face", unitBox, at(unitBall, {0.95f, 0, 0}), true},
+        {"sphere off a box corner", unitBox, at(unitBall, {0.8f, 0.8f, 0.8f}), false},
+        {"sphere over a box edge", unitBox, at(unitBall, {0.7f, 0.7f, 0}), true},
+        {"sphere off a turned box", at(unitBox, {}, {0, 0, 45}), at(unitBall, {0.8f, 0.8f, 0}), false},
+        {"sphere on a turned box", at(unitBox, {}, {0, 0, 45}), at(unitBall, {0, 1.1f, 0}), true},
+        {"turned boxes apart", at(unitBox, {}, {0, 0, 45}), at(unitBox, {0.8f, 0.8f, 0}, {0, 0, 45}), false},
+        {"turned boxes together", at(unitBox, {}, {0, 0, 45}), at(unitBox, {0.6f, 0.6f, 0}, {0, 0, 45}), true},
+        {"box beside a tilted tile", at(ShapeDesc{Kind::Box, {}, {1.57f, 0.2f, 1.5f}, {}, true}, {}, {-11, 0, 0}),
+         at(unitBox, {0, 0.65f, -0.5f}), false},
+        {"box on a tilted tile", at(ShapeDesc{Kind::Box, {}, {1.57f, 0.2f, 1.5f}, {}, true}, {}, {-11, 0, 0}),
+         at(unitBox, {0, 0.55f, 0}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* a = MakeObject(world, "A", c.a);
+        SceneObject* b = MakeObject(world, "B", c.b);
+        ASSERT_TRUE(a->GetComponent<Collider>()->WorldBounds().Overlaps(b->GetComponent<Collider>()->WorldBounds()));
+        StepFrames(world, 2);
+        EXPECT_EQ(ProbeOf(a).entered.size(), c.enter ? 1u : 0u);
+        EXPECT_EQ(ProbeOf(b).entered.size(), c.enter ? 1u : 0u);
+    }
+}
+
+TEST(PhysicsTriggers, HandlerTakingAnObjectAwayStopsItsLaterPairs) {
+    // A recycler behind a tile that also touches a coin: the recycler's pairs come first
+    // (lowest z), and its handler acts on the tile before the tile's other pairs go out.
+    struct Case {
+        const char* name;
+        std::function<void(World&, SceneObject& tile)> act;
+        std::vector<std::string> heard;  // besides the recycler's own "Recycler<Tile"
+    };
+    const std::vector<Case> cases = {
+        {"deactivated", [](World&, SceneObject& tile) { tile.SetActive(false); }, {}},
+        {"destroyed at once", [](World& w, SceneObject& tile) { w.DestroyImmediate(&tile); }, {}},
+        // The child keeps its own collider, so its pairs still count.
+        {"collider disabled", [](World&, SceneObject& tile) { tile.GetComponent<Collider>()->SetEnabled(false); },
+         {"Recycler<TileChild", "TileChild<Recycler", "TileChild<Coin", "Coin<TileChild"}},
+        // Still active: contacts were gathered before any handler ran, so they all arrive.
+        {"moved away and reparented",
+         [](World& w, SceneObject& tile) {
+             tile.GetTransform().SetParent(&w.FindPath("Pool")->GetTransform());
+             tile.GetTransform().SetPosition({0, 0, 500});
+         },
+         {"Tile<Recycler", "Recycler<TileChild", "TileChild<Recycler", "Tile<Coin", "Coin<Tile", "TileChild<Coin",
+          "Coin<TileChild"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        std::vector<std::string> log;
+        world.CreateObject("Pool");
+        SceneObject* recycler = MakeObject(world, "Recycler", Trigger({0, 0, -0.6f}));
+        SceneObject* tile = MakeObject(world, "Tile", Solid({0, 0, 0}));
+        SceneObject* child = MakeObject(world, "TileChild", Solid({0, 0.2f, 0.1f}), tile);
+        SceneObject* coin = MakeObject(world, "Coin", Trigger({0, 0, 0.6f}));
+        for (SceneObject* o : {recycler, tile, child, coin}) ProbeOf(o).log = &log;
+        bool acted = false;
+        ProbeOf(recycler).onEnter = [&](Collider& other) {
+            if (other.Object().Name() == "Tile" && !acted) {
+                acted = true;
+                c.act(world, other.Object());
+            }
+        };
+        world.Step(kDt);
+        StepFrames(world, 3);  // a destroyed tile's memory has gone by now
+        ASSERT_TRUE(acted);
+        std::vector<std::string> expected = c.heard;
+        expected.push_back("Recycler<Tile");
+        std::sort(expected.begin(), expected.end());
+        std::sort(log.begin(), log.end());
+        EXPECT_EQ(log, expected);
+    }
+}
+
+TEST(PhysicsTriggers, RecycledTileEntersAgainAfterReuse) {
+    World world;
+    SceneObject* recycler = MakeObject(world, "Recycler", Trigger({0, 0, 0}));
+    SceneObject* tile = MakeObject(world, "Tile", Trigger({0, 0, 0.8f}));
+    ProbeOf(tile).onEnter = [&](Collider& other) {
+        if (other.Object().Name() == "Recycler") tile->SetActive(false);
+    };
+    world.Step(kDt);
+    EXPECT_FALSE(tile->ActiveSelf());
+    // Back from the pool at the same place, as a pool may do on the very next frame.
+    tile->SetActive(true);
+    world.Step(kDt);
+    EXPECT_EQ(ProbeOf(recycler).entered, (std::vector<std::string>{"Tile", "Tile"}));
+}
+
+// --- sort and sweep against every pair ---------------------------------------------------
+
+bool Touch(const Collider& a, const Collider& b) {
+    auto* sa = dynamic_cast<const SphereCollider*>(&a);
+    auto* sb = dynamic_cast<const SphereCollider*>(&b);
+    auto* ba = dynamic_cast<const BoxCollider*>(&a);
+    auto* bb = dynamic_cast<const BoxCollider*>(&b);
+    if (sa && sb) {
+        float r = sa->WorldRadius() + sb->WorldRadius();
+        return (sa->WorldCenter() - sb->WorldCenter()).LengthSquared() <= r * r;
+    }
+    auto sphereBox = [](const SphereCollider& s, const BoxCollider& box) {
+        Vec3 c = s.WorldCenter();
+        return (c - box.ClosestPoint(c)).LengthSquared() <= s.WorldRadius() * s.WorldRadius();
+    };
+    if (sa && bb) return sphereBox(*sa, *bb);
+    if (ba && sb) return sphereBox(*sb, *ba);
+    return a.WorldBounds().Overlaps(b.WorldBounds());  // the scene's boxes are not turned
+}
+
+using NamePairs = std::set<std::pair<std::string, std::string>>;
+
+std::pair<std::string, std::string> Named(const std::string& x, const std::string& y) {
+    return x < y ? std::make_pair(x, y) : std::make_pair(y, x);
+}
+
+NamePairs TouchingPairs(const std::vector<SceneObject*>& objects) {
+    NamePairs out;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        for (std::size_t j = i + 1; j < objects.size(); ++j) {
+            auto* a = objects[i]->GetComponent<Collider>();
+            auto* b = objects[j]->GetComponent<Collider>();
+            if ((a->isTrigger || b->isTrigger) && Touch(*a, *b)) out.insert(Named(objects[i]->Name(), objects[j]->Name()));
+        }
+    }
+    return out;
+}
+
+// Takes the enters every probe saw since the last call; each side must have seen it.
+NamePairs TakeEnters(const std::vector<SceneObject*>& objects) {
+    std::multiset<std::pair<std::string, std::string>> seen;
+    for (SceneObject* o : objects) {
+        for (const std::string& other : ProbeOf(o).entered) seen.insert(Named(o->Name(), other));
+        ProbeOf(o).entered.clear();
+    }
+    NamePairs out;
+    for (const auto& p : seen) {
+        EXPECT_EQ(seen.count(p), 2u) << p.first << " / " << p.second;
+        out.insert(p);
+    }
+    return out;
+}
+
+TEST(PhysicsSweep, AgreesWithEveryPairOnARandomScene) {
+    for (std::uint64_t seed : {1u, 7u, 2024u}) {
+        SCOPED_TRACE(seed);
+        World world;
+        Random rng(seed);
+        std::vector<SceneObject*> objects;
+        for (int i = 0; i < 300; ++i) {
+            ShapeDesc d;
+            d.kind = rng.Range(0, 2) == 0 ? Kind::Sphere : Kind::Box;
+            d.position = {rng.Range(-3.0f, 3.0f), rng.Range(-1.0f, 1.0f), rng.Range(0.0f, 150.0f)};
+            d.size = d.kind == Kind::Sphere ? Vec3{rng.Range(0.1f, 1.0f), 0, 0}
+                                            : Vec3{rng.Range(0.2f, 3.0f), rng.Range(0.2f, 1.0f), rng.Range(0.2f, 2.0f)};
+            d.trigger = rng.Range(0, 3) != 0;
+            SceneObject* o = MakeObject(world, "o" + std::to_string(i), d);
+            if (rng.Range(0, 4) == 0) o->GetTransform().SetLocalScale({rng.Range(0.5f, 2.0f), 1, rng.Range(0.5f, 2.0f)});
+            objects.push_back(o);
+        }
+        world.Step(kDt);
+        NamePairs before = TouchingPairs(objects);
+        ASSERT_GT(before.size(), 20u);  // the scene must actually have contacts
+        EXPECT_EQ(TakeEnters(objects), before);
+        EXPECT_EQ(world.Physics().OverlapCount(), before.size());
+
+        // Some objects move, some go and come back; only the newly touching pairs enter.
+        // A few movers are searched for one by one, many take a sweep over everything.
+        const int movesPerRound[] = {2, 40, 7, 150, 1, 25};
+        for (int round = 0; round < 6; ++round) {
+            std::vector<SceneObject*> cycled;
+            for (int k = 0; k < movesPerRound[round]; ++k) {
+                SceneObject* o = objects[static_cast<std::size_t>(rng.Range(0, 300))];
+                Vec3 p = o->GetTransform().Position();
+                o->GetTransform().SetPosition(p + Vec3{rng.Range(-1.0f, 1.0f), 0, rng.Range(-3.0f, 3.0f)});
+            }
+            for (int k = 0; k < 10; ++k) {
+                SceneObject* o = objects[static_cast<std::size_t>(rng.Range(0, 300))];
+                if (!o->ActiveSelf()) continue;
+                o->SetActive(false);
+                cycled.push_back(o);
+            }
+            world.Step(kDt);
+            std::vector<SceneObject*> active;
+            for (SceneObject* o : objects) {
+                if (o->ActiveSelf()) active.push_back(o);
+            }
+            NamePairs now = TouchingPairs(active);
+            NamePairs fresh;
+            std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::inserter(fresh, fresh.end()));
+            EXPECT_EQ(TakeEnters(objects), fresh) << "round " << round;
+            EXPECT_EQ(world.Physics().OverlapCount(), now.size());
+            for (SceneObject* o : cycled) o->SetActive(true);
+            before = now;
+            // What came back touches anew.
+            world.Step(kDt);
+            NamePairs after = TouchingPairs(objects);
+            NamePairs back;
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(back, back.end()));
+            EXPECT_EQ(TakeEnters(objects), back) << "round " << round << " (returns)";
+            before = after;
+        }
+    }
+}
+
+// --- rays --------------------------------------------------------------------------------
+
+TEST(PhysicsRaycast, IgnoresTheShapeItStartsIn) {
+    World world;
+    MakeObject(world, "Ball", {Kind::Sphere, {0, 0, 0}, {0.5f, 0, 0}, {}, false});
+    MakeObject(world, "Ground", Solid({0, -1.5f, 0}));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Physics().Raycast({0, 0, 0}, {0, -1, 0}, 10, &hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Ground");
+    EXPECT_NEAR(hit.distance, 1.0f, 1e-5f);
+    EXPECT_NEAR(hit.point.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    // From inside the ground only: nothing ahead.
+    EXPECT_FALSE(world.Physics().Raycast({0, -1.5f, 0}, {0, -1, 0}, 10, &hit));
+}
+
+TEST(PhysicsRaycast, NearestHitWinsWhateverTheOrder) {
+    World world;
+    for (float y : {-6.0f, -2.0f, -9.0f, -4.0f}) MakeObject(world, "at" + std::to_string(static_cast<int>(y)), Solid({0, y, 0}));
+    MakeObject(world, "Trigger", Trigger({0, -3, 0}));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Physics().Raycast({0, 0, 0}, {0, -3, 0}, 100, &hit));  // not unit: normalised
+    EXPECT_EQ(hit.collider->Object().Name(), "at-2");
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
+    // Triggers are hit too.
+    ASSERT_TRUE(world.Physics().Raycast({0, -2.4f, 0}, {0, -1, 0}, 100, &hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Trigger");
+    EXPECT_NEAR(hit.distance, 0.1f, 1e-5f);
+}
+
+TEST(PhysicsRaycast, ReachEndsAtMaxDistance) {
+    // The ray starts 0.5 up and reaches 2 units down: a surface 1.5 below the ground line.
+    constexpr float kEps = 1e-3f;
+    struct Case {
+        float surfaceY;
+        bool hit;
+    };
+    for (Case c : {Case{-1.5f - kEps, false}, Case{-1.5f + kEps, true}, Case{-0.5f, true}, Case{-3.0f, false}}) {
+        SCOPED_TRACE(c.surfaceY);
+        World world;
+        MakeObject(world, "Ground", Solid({0, c.surfaceY - 0.5f, 0}));
+        RaycastHit hit;
+        EXPECT_EQ(world.Physics().Raycast({0, 0.5f, 0}, {0, -1, 0}, 2, &hit), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(hit.distance, 0.5f - c.surfaceY, 1e-4f);
+        }
+    }
+}
+
+TEST(PhysicsRaycast, TurnedAndScaledBoxesAnswerInWorldUnits) {
+    // A ray from 10 above a box's centre, straight down.
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        Vec3 euler;
+        Vec3 parentScale;
+        float distance;
+        Vec3 normal;
+    };
+    const float c30 = std::cos(30 * kDegToRad);
+    const std::vector<Case> cases = {
+        {"plain", {1, 1, 1}, {}, {1, 1, 1}, 9.5f, {0, 1, 0}},
+        {"tall", {1, 3, 1}, {}, {1, 1, 1}, 8.5f, {0, 1, 0}},
+        {"lying on its side", {3, 1, 1}, {0, 0, 90}, {1, 1, 1}, 8.5f, {0, 1, 0}},
+        {"turned 30 degrees", {3, 2, 1}, {0, 0, 30}, {1, 1, 1}, 10 - 1 / c30, {-0.5f, c30, 0}},
+        {"under a scaled parent", {1, 1, 1}, {}, {4, 4, 4}, 8.0f, {0, 1, 0}},
+        {"pitched like a tile", {1.57f, 0.2f, 1.5f}, {-11, 0, 0}, {1, 1, 1},
+         10 - 0.1f / std::cos(11 * kDegToRad), {0, std::cos(11 * kDegToRad), -std::sin(11 * kDegToRad)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* parent = world.CreateObject("Parent");
+        parent->GetTransform().SetLocalScale(c.parentScale);
+        SceneObject* box = MakeObject(world, "Box", Solid({0, 0, 0}), parent);
+        box->GetTransform().SetLocalScale(c.scale);
+        box->GetTransform().SetLocalEulerAngles(c.euler);
+        RaycastHit hit;
+        ASSERT_TRUE(world.Physics().Raycast({0, 10, 0}, {0, -1, 0}, 100, &hit));
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(hit.point.y, 10 - c.distance, 1e-4f);
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-4f);
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-4f);
+        EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-4f);
+        // The same answer from the collider itself, and never beyond its reach.
+        RaycastHit own;
+        auto* collider = box->GetComponent<BoxCollider>();
+        ASSERT_TRUE(collider->Raycast({{0, 10, 0}, {0, -1, 0}}, 100, own));
+        EXPECT_NEAR(own.distance, c.distance, 1e-4f);
+        EXPECT_FALSE(collider->Raycast({{0, 10, 0}, {0, -1, 0}}, c.distance - 1e-3f, own));
+    }
+}
+
+TEST(PhysicsRaycast, InactiveCollidersAreNotThere) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject*)> hide;
+    };
+    const std::vector<Case> cases = {
+        {"object inactive", [](SceneObject* o) { o->SetActive(false); }},
+        {"collider disabled", [](SceneObject* o) { o->GetComponent<Collider>()->SetEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* near = MakeObject(world, "Near", Solid({0, -2, 0}));
+        MakeObject(world, "Far", Solid({0, -5, 0}));
+        c.hide(near);
+        RaycastHit hit;
+        ASSERT_TRUE(world.Physics().Raycast({0, 0, 0}, {0, -1, 0}, 100, &hit));
+        EXPECT_EQ(hit.collider->Object().Name(), "Far");
+    }
+}
+
+TEST(PhysicsRaycast, NoDirectionNoHit) {
+    World world;
+    MakeObject(world, "Ground", Solid({0, -2, 0}));
+    RaycastHit hit;
+    EXPECT_FALSE(world.Physics().Raycast({0, 0, 0}, {0, 0, 0}, 100, &hit));
+    EXPECT_TRUE(world.Physics().Raycast({0, 0, 0}, {0, -1e-3f, 0}, 100, &hit));
+}
+
+TEST(PhysicsShapes, SurfacePointsAreContained) {
+    World world;
+    SceneObject* ball = MakeObject(world, "Ball", {Kind::Sphere, {1, 2, 3}, {0.5f, 0, 0}, {}, true});
+    ball->GetTransform().SetLocalScale({1, 2, 1});  // the largest axis scales the radius
+    SceneObject* box = MakeObject(world, "Box", {Kind::Box, {0, 0, 0}, {2, 1, 1}, {0, 0, 30}, true});
+    auto* sphere = ball->GetComponent<SphereCollider>();
+    auto* cube = box->GetComponent<BoxCollider>();
+    EXPECT_FLOAT_EQ(sphere->WorldRadius(), 1.0f);
+    Quat turn = Quat::Euler(0, 0, 30);
+    struct Case {
+        const Collider* collider;
+        Vec3 point;
+        bool inside;
+    };
+    const std::vector<Case> cases = {
+        {sphere, {1, 2, 3}, true},
+        {sphere, {2, 2, 3}, true},
+        {sphere, {1, 2, 4.01f}, false},
+        {cube, turn * Vec3{1, 0, 0}, true},
+        {cube, turn * Vec3{1, 0.5f, 0.5f}, true},
+        {cube, turn * Vec3{1.01f, 0, 0}, false},
+        {cube, Vec3{1, 0, 0}, true},
+        {cube, Vec3{0.95f, 0.5f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
+        EXPECT_EQ(c.collider->ContainsPoint(c.point), c.inside);
+    }
+    Vec3 onFace = cube->ClosestPoint(turn * Vec3{3, 0.2f, 0});
+    EXPECT_NEAR(Distance(onFace, turn * Vec3{1, 0.2f, 0}), 0.0f, 1e-5f);
+    Bounds b = cube->WorldBounds();
+    EXPECT_NEAR(b.max.x, std::cos(30 * kDegToRad) + 0.5f * std::sin(30 * kDegToRad), 1e-5f);
+}
+
+// --- rigid bodies ------------------------------------------------------------------------
+
+TEST(PhysicsBody, KinematicBodiesStayPut) {
+    World world;
+    SceneObject* o = world.CreateObject("Body");
+    o->GetTransform().SetPosition({1, 2, 3});
+    auto* body = o->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->velocity = {0, 5, 0};
+    body->AddForce({0, 100, 0});
+    StepFrames(world, 30);
+    EXPECT_EQ(o->GetTransform().Position(), (Vec3{1, 2, 3}));
+}
+
+TEST(PhysicsBody, FallsUnderGravity) {
+    World world;
+    SceneObject* o = world.CreateObject("Body");
+    o->GetTransform().SetPosition({0, 100, 0});
+    auto* body = o->AddComponent<Rigidbody>();
+    constexpr int kSteps = 90;
+    StepFrames(world, kSteps);
+    const float g = world.Physics().gravity.y;
+    const float t = kSteps * kDt;
+    EXPECT_NEAR(body->velocity.y, g * t, 1e-3f);
+    // Semi-implicit Euler: each step moves by the velocity it has just reached.
+    EXPECT_NEAR(o->GetTransform().Position().y, 100 + g * kDt * kDt * kSteps * (kSteps + 1) / 2, 1e-3f);
+    EXPECT_EQ(o->GetTransform().Position().x, 0.0f);
+}
+
+TEST(PhysicsBody, ForceModes) {
+    struct Case {
+        const char* name;
+        ForceMode mode;
+        float mass;
+        float atOnce;     // change of vertical speed before any step
+        float afterStep;  // after one step, and it stays so
+    };
+    const std::vector<Case> cases = {
+        {"force", ForceMode::Force, 1, 0, -1000 * kDt},
+        {"force on a heavy body", ForceMode::Force, 4, 0, -250 * kDt},
+        {"acceleration ignores mass", ForceMode::Acceleration, 4, 0, -1000 * kDt},
+        {"impulse", ForceMode::Impulse, 4, -250, -250},
+        {"velocity change ignores mass", ForceMode::VelocityChange, 4, -1000, -1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        auto* body = world.CreateObject("Body")->AddComponent<Rigidbody>();
+        body->useGravity = false;
+        body->mass = c.mass;
+        body->AddForce({0, -1000, 0}, c.mode);
+        EXPECT_FLOAT_EQ(body->velocity.y, c.atOnce);
+        world.Step(kDt);
+        EXPECT_FLOAT_EQ(body->velocity.y, c.afterStep);
+        StepFrames(world, 5);
+        EXPECT_FLOAT_EQ(body->velocity.y, c.afterStep);
+    }
+}
+
+TEST(PhysicsBody, FallingBallComesToRestOnTheGround) {
+    struct Case {
+        const char* name;
+        ShapeDesc ground;
+        float dropHeight;
+        float startSpeed;  // downwards
+        float restY;       // the ball's centre at rest
+    };
+    const std::vector<Case> cases = {
+        {"slab", {Kind::Box, {0, -0.5f, 0}, {4, 1, 4}, {}, false}, 3, 0, 0.5f},
+        {"thin tile, fast ball", {Kind::Box, {0, -0.025f, 0}, {4, 0.05f, 4}, {}, false}, 5, 90, 0.5f},
+        {"ball on a ball", {Kind::Sphere, {0, -1, 0}, {1, 0, 0}, {}, false}, 3, 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        MakeObject(world, "Ground", c.ground);
+        SceneObject* ball = MakeObject(world, "Ball", {Kind::Sphere, {0, c.dropHeight, 0}, {0.5f, 0, 0}, {}, false});
+        auto* body = ball->AddComponent<Rigidbody>();
+        body->velocity = {0, -c.startSpeed, 0};
+        float lowest = c.dropHeight;
+        for (int i = 0; i < 240; ++i) {
+            world.Step(kDt);
+            lowest = std::min(lowest, ball->GetTransform().Position().y);
+        }
+        EXPECT_NEAR(ball->GetTransform().Position().y, c.restY, 1e-3f);
+        EXPECT_GT(lowest, c.restY - 0.02f);
+        EXPECT_NEAR(body->velocity.y, 0.0f, 1e-3f);
+        EXPECT_TRUE(ProbeOf(ball).entered.empty());  // two solids: no trigger contact
+    }
+}
+
+TEST(PhysicsBody, RollsAlongTheGroundWithoutLosingSpeed) {
+    World world;
+    MakeObject(world, "Ground", {Kind::Box, {0, -0.5f, 50}, {4, 1, 120}, {}, false});
+    SceneObject* ball = MakeObject(world, "Ball", {Kind::Sphere, {0, 0.5f, 0}, {0.5f, 0, 0}, {}, false});
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->velocity = {0, 0, 30};  // well over half a radius per frame
+    StepFrames(world, 60);
+    EXPECT_NEAR(ball->GetTransform().Position().z, 30.0f, 1e-2f);
+    EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 1e-3f);
+    EXPECT_NEAR(body->velocity.z, 30.0f, 1e-4f);
+}
+
+TEST(PhysicsBody, TriggersDoNotHoldBodiesUp) {
+    World world;
+    SceneObject* zone = MakeObject(world, "Zone", Trigger({0, 0, 0}));
+    SceneObject* ball = MakeObject(world, "Ball", {Kind::Sphere, {0, 2, 0}, {0.25f, 0, 0}, {}, false});
+    ball->AddComponent<Rigidbody>();
+    StepFrames(world, 60);
+    EXPECT_LT(ball->GetTransform().Position().y, -2.0f);
+    EXPECT_EQ(ProbeOf(zone).entered, std::vector<std::string>{"Ball"});
+}
+
+}  // namespace
+}  // namespace engine
