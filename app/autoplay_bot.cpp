@@ -30,7 +30,8 @@ bool AutoplayBot::PickTarget(engine::World& /*world*/, float ballZ) {
     for (PathController* tile : gm->listPathControl.items) {
         if (!tile->Object().ActiveInHierarchy()) continue;
         float z = tile->GetTransform().Position().z;
-        if (z > ballZ + 0.5f && (!next || z < next->GetTransform().Position().z)) next = tile;
+        // The tile this hop comes down on: until the landing frame it lies ahead of the ball.
+        if (z > ballZ + 1e-3f && (!next || z < next->GetTransform().Position().z)) next = tile;
     }
     if (!next) return false;
     if (target_.tile != next) {

@@ -99,16 +99,20 @@ JsonWriter& JsonWriter::Number(std::string_view key, double v) {
         out_ += "null";
         return *this;
     }
-    // Shortest text that reads back as the same float: enough for every value the game holds.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    float asFloat = static_cast<float>(v);
-    for (int precision = 1; precision <= 9; ++precision) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", precision, v);
-        if (std::strtof(shorter, nullptr) == asFloat) {
-            std::snprintf(buf, sizeof buf, "%s", shorter);
-            break;
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    } else {
+        // The shortest text that reads back as the same float: every value the game holds is one.
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        const float asFloat = static_cast<float>(v);
+        for (int precision = 1; precision <= 9; ++precision) {
+            char shorter[32];
+            std::snprintf(shorter, sizeof shorter, "%.*g", precision, v);
+            if (std::strtof(shorter, nullptr) == asFloat) {
+                std::snprintf(buf, sizeof buf, "%s", shorter);
+                break;
+            }
         }
     }
     out_ += buf;

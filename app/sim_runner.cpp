@@ -85,6 +85,7 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
                                                    : options_.dataDir;
     world_ = std::make_unique<engine::World>(std::move(services));
     engine::InstallHeadlessPlatform(*world_);
+    world_->Audio().SetRecording(true);  // the `audio` command reports every play
     world_->Rng().Seed(options_.seed);
     content::Install(*world_);
 }

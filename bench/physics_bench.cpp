@@ -2,12 +2,14 @@
 // through them and a recycler sending passed tiles to the front.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "bench/allocation_counter.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ using engine::World;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kTileSpacing = 5.0f;
-constexpr int kTiles = 300;
+constexpr int kTiles = 375;  // ~1000 colliders
 constexpr float kBallSpeed = 12.0f;  // units per second along +z
 
 // Sends a tile that meets it to the front of the track, as the game's pool does.
@@ -110,16 +112,20 @@ void Advance(Track& track, float dz) {
     if (track.recycler) track.recycler->GetTransform().Translate({0, 0, dz});
 }
 
+void Report(benchmark::State& state, const engine::PhysicsWorld& physics, std::size_t allocationsBefore) {
+    const auto allocations = static_cast<double>(hop::bench::AllocationCount() - allocationsBefore);
+    state.counters["allocs_per_step"] = allocations / static_cast<double>(state.iterations());
+    state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
+    state.counters["overlaps"] = static_cast<double>(physics.OverlapCount());
+}
+
 void BM_PhysicsStepStillTrack(benchmark::State& state) {
     auto track = BuildTrack(false);
     engine::PhysicsWorld& physics = track->world->Physics();
     for (int i = 0; i < 120; ++i) physics.Step(kFrame);
     const std::size_t before = hop::bench::AllocationCount();
     for (auto _ : state) physics.Step(kFrame);
-    state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
-    state.counters["overlaps"] = static_cast<double>(physics.OverlapCount());
-    state.counters["allocs_per_step"] = static_cast<double>(hop::bench::AllocationCount() - before) /
-                                        static_cast<double>(state.iterations());
+    Report(state, physics, before);
 }
 BENCHMARK(BM_PhysicsStepStillTrack);
 
@@ -136,12 +142,61 @@ void BM_PhysicsStepMovingBall(benchmark::State& state) {
         Advance(*track, kBallSpeed * kFrame);
         physics.Step(kFrame);
     }
-    state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
-    state.counters["overlaps"] = static_cast<double>(physics.OverlapCount());
-    state.counters["allocs_per_step"] = static_cast<double>(hop::bench::AllocationCount() - before) /
-                                        static_cast<double>(state.iterations());
+    Report(state, physics, before);
 }
 BENCHMARK(BM_PhysicsStepMovingBall);
+
+// The hardest band: a third of the tiles slide from side to side every frame, so their
+// contacts are tested again each step, turned boxes and all.
+void BM_PhysicsStepSlidingTiles(benchmark::State& state) {
+    auto track = BuildTrack(true);
+    engine::PhysicsWorld& physics = track->world->Physics();
+    std::vector<engine::Transform*> sliding;
+    int tiles = 0;
+    for (SceneObject* root : track->world->Roots()) {
+        if (root->Tag() == "Tile" && tiles++ % 3 == 0) sliding.push_back(&root->GetTransform());
+    }
+    float t = 0;
+    auto slide = [&] {
+        t += kFrame;
+        for (std::size_t i = 0; i < sliding.size(); ++i) {
+            Vec3 p = sliding[i]->Position();
+            sliding[i]->SetPosition({std::sin(t * 2 + static_cast<float>(i)), p.y, p.z});
+        }
+    };
+    for (int i = 0; i < 120; ++i) {
+        slide();
+        physics.Step(kFrame);
+    }
+    const std::size_t before = hop::bench::AllocationCount();
+    for (auto _ : state) {
+        slide();
+        physics.Step(kFrame);
+    }
+    Report(state, physics, before);
+    state.counters["sliding_tiles"] = static_cast<double>(sliding.size());
+}
+BENCHMARK(BM_PhysicsStepSlidingTiles);
+
+// A ball with a rigid body resting on a solid floor, on top of the still track.
+void BM_PhysicsStepRestingBody(benchmark::State& state) {
+    auto track = BuildTrack(false);
+    World& w = *track->world;
+    SceneObject* floor = w.CreateObject("Floor");
+    floor->GetTransform().SetPosition({0, -3, 50});
+    floor->AddComponent<BoxCollider>()->size = {4, 1, 4};
+    SceneObject* ball = w.CreateObject("Body");
+    ball->GetTransform().SetPosition({0, -2, 50});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    ball->AddComponent<engine::Rigidbody>();
+    engine::PhysicsWorld& physics = w.Physics();
+    for (int i = 0; i < 120; ++i) physics.Step(kFrame);
+    const std::size_t before = hop::bench::AllocationCount();
+    for (auto _ : state) physics.Step(kFrame);
+    Report(state, physics, before);
+    state.counters["ball_y"] = static_cast<double>(ball->GetTransform().Position().y);
+}
+BENCHMARK(BM_PhysicsStepRestingBody);
 
 void BM_PhysicsRaycastDown(benchmark::State& state) {
     auto track = BuildTrack(false);

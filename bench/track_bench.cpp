@@ -2,13 +2,17 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <sstream>
 
+#include "app/sim_runner.h"
 #include "bench/allocation_counter.h"
 #include "content/scenes.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/storage/resources.h"
 #include "run/game_manager.h"
+#include "run/player_controller.h"
 #include "run/score_manager.h"
 
 namespace {
@@ -27,12 +31,18 @@ std::unique_ptr<engine::World> GameWorld() {
     return world;
 }
 
-/// Moves the recycler so that `live` tiles stay ahead of it: the track then reaches a
-/// steady length, as it does behind a hopping ball.
+/// Moves the camera, and the recycler riding behind it, so that `live` tiles stay ahead
+/// of the recycler: the track then keeps a steady length, as it does behind a hopping ball.
 void KeepTrackLength(engine::World& world, int live) {
     GameManager* gm = GameManager::Instance;
+    engine::SceneObject* camera = world.FindPath("Main Camera");
+    engine::SceneObject* recycler = world.FindPath("Main Camera/Recycler");
+    if (!camera || !recycler) return;
+    engine::Transform& cam = camera->GetTransform();
+    float lag = cam.Position().z - recycler->GetTransform().Position().z;
     float behind = gm->currentZPos - static_cast<float>(live * gm->pathSpace) - 2.5f;
-    world.FindPath("Main Camera/Recycler")->GetTransform().SetPosition({0, -0.6f, behind});
+    engine::Vec3 p = cam.Position();
+    cam.SetPosition({p.x, p.y, behind + lag});
 }
 
 void BM_CreatePath(benchmark::State& state) {
@@ -85,5 +95,76 @@ void BM_FrameWith300Tiles(benchmark::State& state) {
         static_cast<double>(hop::bench::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWith300Tiles);
+
+}  // namespace
+
+namespace {
+
+/// A whole frame of play with the bot steering: input, physics, the ball, the camera,
+/// the effects and the track.
+void BM_FramePlaying(benchmark::State& state) {
+    hop::app::SimRunner runner(hop::app::SimOptions{{}, 11, true});
+    std::ostringstream sink;
+    runner.GetWorld().Audio().SetRecording(false);  // as in the game: nobody reads a record of plays
+    for (const char* line : {"load Game", "step", "call GameManager GameManager PlayGame", "autoplay on"}) {
+        runner.Execute(line, sink);
+    }
+    // Play in until the pools have seen a long run; deaths are continued.
+    // A death is answered as a player would: the revive screen comes up after half a
+    // second, then the continue glides for 0.6 s.
+    auto continueRun = [&] {
+        for (int i = 0; i < 45; ++i) runner.StepFrame();
+        runner.Execute("call GameManager GameManager SetContinueGame", sink);
+        for (int i = 0; i < 37; ++i) runner.StepFrame();
+    };
+    auto playOn = [&] {
+        runner.StepFrame();
+        if (GameManager::Instance->GameState() == hop::GameState::Revive) continueRun();
+    };
+    for (int i = 0; i < 20000; ++i) playOn();
+    std::size_t allocations = 0, steadyAllocations = 0;
+    std::int64_t frames = 0, steadyFrames = 0;
+    std::size_t lastMade = 0;
+    int deaths = 0;
+    // Steady frames: the ball hops on, nothing dies, and no piece of the surroundings is
+    // streamed in (those are made from their template as the ball passes, and swept away).
+    bool lastSteady = false;
+    for (auto _ : state) {
+        const std::size_t objectsBefore = runner.GetWorld().ObjectCount();
+        const std::size_t before = hop::bench::AllocationCount();
+        runner.StepFrame();
+        const std::size_t made = hop::bench::AllocationCount() - before;
+        allocations += made;
+        ++frames;
+        if (GameManager::Instance->GameState() == hop::GameState::Revive) {
+            // The frame before handed over to Revive was the death: it wrote the screenshot.
+            if (lastSteady) {
+                steadyAllocations -= lastMade;
+                --steadyFrames;
+            }
+            lastSteady = false;
+            state.PauseTiming();
+            continueRun();
+            ++deaths;
+            state.ResumeTiming();
+            continue;
+        }
+        lastSteady = hop::PlayerController::Instance->PlayerState() == hop::PlayerState::Living &&
+                     runner.GetWorld().ObjectCount() == objectsBefore;
+        if (lastSteady) {
+            steadyAllocations += made;
+            ++steadyFrames;
+        }
+        lastMade = made;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocs_per_steady_frame"] =
+        static_cast<double>(steadyAllocations) / static_cast<double>(std::max<std::int64_t>(steadyFrames, 1));
+    state.counters["score"] = ScoreManager::Instance->Score();
+    state.counters["deaths"] = deaths;
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["objects"] = static_cast<double>(runner.GetWorld().ObjectCount());
+}
+BENCHMARK(BM_FramePlaying);
 
 }  // namespace

@@ -40,7 +40,7 @@ constexpr Vec3 kTileSize{1.57f, 0.2f, 1.5f};
 // The side spots sit far enough out that a ball landing on the centre point (radius
 // kBallRadius) clears an obstacle on either spot, and a ball on a coin's spot clears an
 // obstacle on the other one.
-constexpr float kSpotOffset = 0.68f;
+constexpr float kSpotOffset = 0.75f;
 constexpr float kSpotHeight = 0.35f;
 // The landing ray starts 0.5 above the ball's centre: on its surface, so the ray leaves the
 // ball's own volume out.
@@ -129,7 +129,7 @@ engine::Template ObstacleTemplate() {
                 AddRenderer(*obstacle, "Obstacle", {0.2f, 0.2f, 0.28f, 1});
                 auto* c = obstacle->AddComponent<engine::BoxCollider>();
                 c->isTrigger = true;
-                c->size = {0.3f, 0.6f, 0.3f};
+                c->size = {0.2f, 0.6f, 0.2f};
                 return obstacle;
             }};
 }
@@ -201,11 +201,13 @@ engine::SceneObject* BuildEnvironmentPatch(World& w) {
     }
     SceneObject* next = w.CreateObject("NextPatchPoint", patch);
     next->GetTransform().SetLocalPosition({0, 0, kPatchLength});
+    // The gate stands halfway between two tiles: a ball put back on a tile after a continue
+    // is never inside it, so it cannot pass the same gate twice.
     SceneObject* gate = w.CreateObject("PatchGate", patch);
-    gate->GetTransform().SetLocalPosition({0, 0, kPatchLength * 0.5f});
+    gate->GetTransform().SetLocalPosition({0, 0, kPatchLength * 0.5f + 2.5f});
     auto* volume = gate->AddComponent<engine::BoxCollider>();
     volume->isTrigger = true;
-    volume->size = {30, 30, 1};
+    volume->size = {30, 30, 0.5f};
     auto* streamer = gate->AddComponent<PatchScript>();
     streamer->InstPoint = next;
     streamer->Env_Patch = EnvironmentPatch();
@@ -263,10 +265,11 @@ void BuildGameScene(World& world) {
     // Passed tiles meet this volume and return to their pool; it rides with the camera.
     SceneObject* recycler = world.CreateObject("Recycler");
     recycler->SetTag("Respawn");
-    recycler->GetTransform().SetPosition({kCameraStart.x, kTileY, kCameraStart.z - kRecyclerBehindCamera});
+    recycler->GetTransform().SetPosition({kCameraStart.x, kTileY, kCameraStart.z - kRecyclerBehindCamera - 3});
     auto* wall = recycler->AddComponent<engine::BoxCollider>();
     wall->isTrigger = true;
-    wall->size = {40, 20, 1};
+    // Deep, so a long frame that moves the camera far still meets every passed tile.
+    wall->size = {40, 20, 6};
     recycler->GetTransform().SetParent(&camera->GetTransform(), true);
 
     // Old surroundings behind the camera are removed as they pass this volume.

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/image_codec.h"
 #include "run/obstacle_controller.h"
+#include "run/player_controller.h"
 #include "services/share_manager.h"
 #include "engine/storage/stored_settings.h"
 #include "run/score_manager.h"
@@ -230,6 +231,17 @@ engine::Routine GameManager::PlayParticle(engine::ParticleSystem* par) {
 
 void GameManager::SetContinueGame() {
     isRevived_ = true;
+    // Every miss leaves the track one tile shorter ahead of the ball, which comes back where
+    // it fell; after enough continues nothing would be left to land on. Top the track up to
+    // the length a run starts with, before the clearing below so the new tiles come clean.
+    if (const PlayerController* ball = PlayerController::Instance) {
+        const float wanted = ball->lastZPos + static_cast<float>(groundNumber * pathSpace);
+        while (currentZPos < wanted) {
+            const float before = currentZPos;
+            CreatePath();
+            if (currentZPos == before) break;  // no band for this score: nothing more to add
+        }
+    }
     // Everything standing on the track goes; the copies stay on their tiles, free again.
     for (CoinController* coin : listCoinControl.items) {
         if (coin->Object().ActiveInHierarchy()) coin->Object().SetActive(false);

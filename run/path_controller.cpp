@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "run/fading_ground_controller.h"
 #include "run/game_manager.h"
 
 namespace hop {
@@ -95,6 +96,14 @@ void PathController::Recycle() {
         if (!o.CompareTag("Coin") && !o.CompareTag("Finish")) continue;
         o.SetActive(false);
         o.GetTransform().SetParent(nullptr, true);
+    }
+    // A landing's fading copy still spreading on the tile goes back to its pool too: left
+    // here it would freeze mid-fade and come back with the tile further up the track.
+    scratchFades_.clear();
+    Object().GetComponentsInChildren(scratchFades_);
+    for (FadingGroundController* fade : scratchFades_) {
+        fade->Object().SetActive(false);
+        fade->GetTransform().SetParent(nullptr, true);
     }
     Object().SetActive(false);
     GetTransform().SetPosition(Vec3::Zero());

@@ -7,6 +7,8 @@
 
 namespace hop {
 
+class FadingGroundController;
+
 /// A tile of the track: it may slide from side to side, fades its centre point after a
 /// centre landing and returns itself to the pool, clean, when it meets the recycler.
 class PathController final : public engine::Component {
@@ -42,6 +44,7 @@ private:
     void Recycle();
 
     std::vector<engine::MeshRenderer*> scratchRenderers_;  // reused by every recycling
+    std::vector<FadingGroundController*> scratchFades_;
 };
 
 }  // namespace hop

@@ -1,5 +1,6 @@
 #include "run/text_mesh_controller.h"
 
+#include <cstdio>
 #include <string>
 
 namespace hop {
@@ -10,9 +11,10 @@ void TextMeshController::SetScoreAndMoveUp(int bonusScore, float movingUpSpeed) 
     if (!textMesh) textMesh = Object().GetComponent<engine::TextMesh>();
     if (!render) render = Object().GetComponent<engine::MeshRenderer>();
     if (textMesh) {
-        // Assigning keeps the string's storage: "+N" fits the small-string buffer anyway.
-        textMesh->text = "+";
-        textMesh->text += std::to_string(bonusScore);
+        // Formatted in place: "+N" fits the string's own buffer, so no allocation.
+        char label[16];
+        std::snprintf(label, sizeof label, "+%d", bonusScore);
+        textMesh->text.assign(label);
     }
     StartRoutine(MovingUp(movingUpSpeed));
 }

@@ -17,7 +17,7 @@ void AudioSource::Play() {
     startedAt_ = world.Time().time;
     pausedAt_ = -1;
     playing_ = true;
-    world.Audio().Record({Object().Path(), clip->Path(), 1, startedAt_, false});
+    if (world.Audio().Recording()) world.Audio().Record({Object().Path(), clip->Path(), 1, startedAt_, false});
     if (auto* backend = world.Audio().Backend(); backend && !mute) backend->Play(*this, *clip, volume, loop, false);
 }
 
@@ -42,7 +42,9 @@ void AudioSource::UnPause() {
 void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
     if (!oneShot) return;
     World& world = GetWorld();
-    world.Audio().Record({Object().Path(), oneShot->Path(), volumeScale, world.Time().time, true});
+    if (world.Audio().Recording()) {
+        world.Audio().Record({Object().Path(), oneShot->Path(), volumeScale, world.Time().time, true});
+    }
     if (auto* backend = world.Audio().Backend(); backend && !mute) {
         backend->Play(*this, *oneShot, volume * volumeScale, false, true);
     }

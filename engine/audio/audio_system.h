@@ -34,12 +34,19 @@ public:
     void SetBackend(AudioBackend* backend) { backend_ = backend; }
     AudioBackend* Backend() const { return backend_; }
 
-    void Record(PlayRecord record) { plays_.push_back(std::move(record)); }
+    /// Whether plays are recorded for tools and tests (off in the game: a record costs
+    /// strings, and nobody would read them).
+    bool Recording() const { return recording_; }
+    void SetRecording(bool on) { recording_ = on; }
+    void Record(PlayRecord record) {
+        if (recording_) plays_.push_back(std::move(record));
+    }
     /// Plays since the previous call.
     std::vector<PlayRecord> TakePlays();
 
 private:
     bool paused_ = false;
+    bool recording_ = false;
     AudioBackend* backend_ = nullptr;
     std::vector<PlayRecord> plays_;
 };

@@ -14,7 +14,7 @@ namespace {
 
 // Room for a long track without growing: ~300 tiles with a few colliders each.
 constexpr std::size_t kColliderReserve = 1024;
-constexpr std::size_t kPairReserve = 512;
+constexpr std::size_t kPairReserve = 1024;
 // A fast sphere moves in sub-steps of at most this fraction of its radius, so it can't
 // pass through a thin tile in one frame.
 constexpr float kSubStepFraction = 0.5f;
@@ -22,7 +22,7 @@ constexpr int kMaxSubSteps = 32;
 constexpr int kPushIterations = 4;
 constexpr std::size_t kPrefetchAhead = 16;
 // Past this share of moved colliders one sweep over everything beats a search per mover.
-constexpr std::size_t kSweepAllWhenOneIn = 8;
+constexpr std::size_t kSweepAllWhenOneIn = 2;
 
 std::uint64_t KeyOf(std::uint32_t a, std::uint32_t b) {
     return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
@@ -105,6 +105,17 @@ bool SeparatedAlong(const WorldBox& a, const WorldBox& b, Vec3 axis, Vec3 offset
     return std::fabs(Dot(offset, axis)) > ProjectedRadius(a, axis) + ProjectedRadius(b, axis);
 }
 
+// Whether a corner of `b` lies in the box `a` (its world matrix's inverse and local box).
+bool CornerInside(const Mat4& aInverse, Vec3 lo, Vec3 hi, const WorldBox& b) {
+    for (int k = 0; k < 8; ++k) {
+        Vec3 corner = b.center + b.edge[0] * ((k & 1) ? 1.0f : -1.0f) + b.edge[1] * ((k & 2) ? 1.0f : -1.0f) +
+                      b.edge[2] * ((k & 4) ? 1.0f : -1.0f);
+        Vec3 p = aInverse.MultiplyPoint(corner);
+        if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z) return true;
+    }
+    return false;
+}
+
 // Separating axes: the face normals of both boxes and the crosses of their edges. Face
 // normals come from edge crosses too, so a box under a skewing parent is still exact.
 bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
@@ -161,6 +172,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {
     colliders_.reserve(kColliderReserve);
     proxies_.reserve(kColliderReserve);
     movedById_.reserve(kColliderReserve);
+    poses_.reserve(kColliderReserve);
     freeIds_.reserve(kColliderReserve);
     bodies_.reserve(16);
     overlaps_.reserve(kPairReserve);
@@ -188,6 +200,7 @@ void PhysicsWorld::Add(Collider& c) {
     if (freeIds_.empty()) {
         c.physicsId_ = nextId_++;
         movedById_.push_back(1);
+        poses_.emplace_back();
     } else {
         c.physicsId_ = freeIds_.back();
         freeIds_.pop_back();
@@ -274,37 +287,86 @@ void PhysicsWorld::Integrate(float dt) {
     bodies_.resize(out);
 }
 
-bool PhysicsWorld::Refresh(Proxy& p) {
+bool PhysicsWorld::Refresh(Proxy& p, bool firstThisStep) {
     // Bit-wise comparisons: this runs for every collider every step, and most are still.
     const Collider& c = *p.collider;
     const Transform& t = c.GetTransform();
     const std::uint32_t version = t.Version();
     const bool sphere = c.shape_ == Collider::Shape::Sphere;
     const bool box = c.shape_ == Collider::Shape::Box;
-    bool same = version == p.version && c.isTrigger == p.trigger && SameBits(c.center, p.center);
-    if (same) {
+    bool sameShape = c.isTrigger == p.trigger && SameBits(c.center, p.center);
+    if (sameShape) {
         if (sphere) {
-            same = SameBits(static_cast<const SphereCollider&>(c).radius, p.extent.x);
+            sameShape = SameBits(static_cast<const SphereCollider&>(c).radius, p.extent.x);
         } else if (box) {
-            same = SameBits(static_cast<const BoxCollider&>(c).size, p.extent);
+            sameShape = SameBits(static_cast<const BoxCollider&>(c).size, p.extent);
         } else {
-            same = false;  // a shape this world doesn't know is never cached
+            sameShape = false;  // a shape this world doesn't know is never cached
         }
     }
-    if (same) return false;
+    if (sameShape && version == p.version) return false;
+    const bool wasFinite = p.finite;
     p.version = version;
     p.center = c.center;
     p.extent = ExtentOf(c, sphere, box);
     p.trigger = c.isTrigger;
-    const Bounds b = c.WorldBounds();
+    PoseRecord& pose = poses_[p.id];
+    if (firstThisStep) pose.previous = pose.current;
+    Pose& now = pose.current;
+    Bounds b;
+    if (sphere) {
+        const auto& s = static_cast<const SphereCollider&>(c);
+        now.origin = s.WorldCenter();
+        now.radius = s.WorldRadius();
+        b = SphereBounds(now.origin, now.radius);
+        p.axisAligned = false;
+    } else {
+        const Mat4& m = t.LocalToWorld();
+        for (int i = 0; i < 9; ++i) now.linear[i] = m.m[i / 3 * 4 + i % 3];
+        now.origin = m.Translation();
+        b = c.WorldBounds();
+        p.axisAligned = box && AxisAligned(m);
+    }
     p.finite = Finite(b);
     p.bounds = p.finite ? b : Bounds{};
-    p.axisAligned = box && AxisAligned(t.LocalToWorld());
+    // A new collider arrives reshaped (its proxy was made with a version that can't match).
+    p.reshaped = p.reshaped || !sameShape || !p.finite || p.finite != wasFinite;
+    return true;
+}
+
+bool PhysicsWorld::SameRelation(const Proxy& a, const Proxy& b) const {
+    // Both kept their shapes and only slid by one common offset since last step (a tile and
+    // the marks riding on it, a coin spinning in place): whether they touch can't have changed.
+    if (a.reshaped || b.reshaped) return false;
+    Vec3 shift[2];
+    const Proxy* pair[2] = {&a, &b};
+    for (int k = 0; k < 2; ++k) {
+        const Proxy& p = *pair[k];
+        const PoseRecord& pose = poses_[p.id];
+        const Pose& before = p.moved ? pose.previous : pose.current;
+        if (p.collider->shape_ == Collider::Shape::Sphere) {
+            // Turning a sphere changes nothing; its radius may wobble by rounding of the scale.
+            if (!(std::fabs(pose.current.radius - before.radius) <= 1e-6f * pose.current.radius)) return false;
+        } else {
+            for (int i = 0; i < 9; ++i) {
+                if (!SameBits(before.linear[i], pose.current.linear[i])) return false;
+            }
+        }
+        shift[k] = pose.current.origin - before.origin;
+    }
+    // A child under a moved parent lands a few ulps off the parent's own shift.
+    const Vec3 at = poses_[a.id].current.origin;
+    const Vec3 bt = poses_[b.id].current.origin;
+    for (int i = 0; i < 3; ++i) {
+        const float slack = 1e-6f * (std::fabs(Get(at, i)) + std::fabs(Get(bt, i)) + 1.0f);
+        if (!(std::fabs(Get(shift[0], i) - Get(shift[1], i)) <= slack)) return false;
+    }
     return true;
 }
 
 void PhysicsWorld::RefreshProxies() {
     movers_.clear();
+    maxSpanZ_ = 0;
     const std::size_t known = proxies_.size();  // colliders_[i] for i < known had a proxy last step
     const std::size_t n = colliders_.size();
     std::size_t out = 0;
@@ -330,7 +392,7 @@ void PhysicsWorld::RefreshProxies() {
         // Worked on in place: copying a proxy whose flags were just written stalls on
         // store forwarding.
         if (i >= known) {
-            Proxy fresh{c, {}, &c->Object(), c->physicsId_, 0, {}, {}, c->isTrigger, true, false, false, false};
+            Proxy fresh{c, {}, &c->Object(), c->physicsId_, 0, {}, {}, c->isTrigger, true, true, false, false, false};
             fresh.version = c->GetTransform().Version() + 1;  // forces the first bounds
             if (out < proxies_.size()) {
                 proxies_[out] = fresh;
@@ -341,16 +403,16 @@ void PhysicsWorld::RefreshProxies() {
             proxies_[out] = proxies_[i];
         }
         Proxy& p = proxies_[out];
-        const bool changed = Refresh(p) || i >= known;
+        p.reshaped = i >= known;
+        const bool changed = Refresh(p, true) || i >= known;
         p.moved = changed;
         movedById_[p.id] = changed ? 1 : 0;
         if (changed) {
             // Registered means active and enabled: no hook runs while the step does.
             p.live = p.finite;
             movers_.push_back(c);
-            // Only ever grows: a search reaching a little further than needed is harmless.
-            if (p.live) maxSpanZ_ = std::max(maxSpanZ_, p.bounds.max.z - p.bounds.min.z);
         }
+        if (p.live) maxSpanZ_ = std::max(maxSpanZ_, p.bounds.max.z - p.bounds.min.z);
         ++out;
     }
     colliders_.resize(out);
@@ -470,7 +532,7 @@ void PhysicsWorld::RefreshMovers() {
     // Only a moving body can be pushed, and its colliders were refreshed this step already.
     for (Collider* c : movers_) {
         Proxy& p = proxies_[static_cast<std::size_t>(c->physicsSlot_)];
-        if (!Refresh(p)) continue;
+        if (!Refresh(p, false)) continue;
         p.live = p.finite;
     }
 }
@@ -493,7 +555,12 @@ void PhysicsWorld::FindContacts() {
         if (movers_.size() * kSweepAllWhenOneIn >= proxies_.size()) {
             SweepAll();
         } else {
-            for (Collider* c : movers_) ScanAround(static_cast<std::uint32_t>(c->physicsSlot_));
+            // Movers in z order, so where each one's search starts only ever moves forward.
+            std::uint32_t from = 0;
+            const auto n = static_cast<std::uint32_t>(proxies_.size());
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if (proxies_[i].moved && proxies_[i].live) ScanAround(i, from);
+            }
         }
     }
     overlaps_.swap(current_);
@@ -534,15 +601,13 @@ void PhysicsWorld::SweepAll() {
     }
 }
 
-void PhysicsWorld::ScanAround(std::uint32_t mover) {
+void PhysicsWorld::ScanAround(std::uint32_t mover, std::uint32_t& from) {
     const Proxy& m = proxies_[mover];
-    if (!m.live) return;
     // Everything whose z range can reach the mover's starts no earlier than this.
     const float zFrom = ReachFrom(m.bounds.min.z, maxSpanZ_);
-    auto first = std::lower_bound(proxies_.begin(), proxies_.end(), zFrom,
-                                  [](const Proxy& p, float z) { return p.bounds.min.z < z; });
     const auto n = static_cast<std::uint32_t>(proxies_.size());
-    for (auto k = static_cast<std::uint32_t>(first - proxies_.begin()); k < n; ++k) {
+    while (from < n && proxies_[from].bounds.min.z < zFrom) ++from;
+    for (std::uint32_t k = from; k < n; ++k) {
         const Proxy& q = proxies_[k];
         if (q.bounds.min.z > m.bounds.max.z) break;
         if (k == mover || !q.live || !(m.trigger || q.trigger)) continue;
@@ -558,10 +623,13 @@ void PhysicsWorld::ScanAround(std::uint32_t mover) {
 void PhysicsWorld::TestPair(std::uint32_t earlier, std::uint32_t later) {
     const Proxy& a = proxies_[earlier];
     const Proxy& b = proxies_[later];
-    if (a.object == b.object || !a.bounds.Overlaps(b.bounds) || !ShapesOverlap(a, b)) return;
+    if (a.object == b.object || !a.bounds.Overlaps(b.bounds)) return;
+    const bool was = std::binary_search(recheck_.begin(), recheck_.end(), PairKey{KeyOf(a.id, b.id)});
+    const bool now = SameRelation(a, b) ? was : ShapesOverlap(a, b);
+    if (!now) return;
     const Pair pair{a.collider, b.collider, a.id, b.id};
     current_.push_back(pair);
-    if (!std::binary_search(recheck_.begin(), recheck_.end(), PairKey{KeyOf(a.id, b.id)})) entered_.push_back(pair);
+    if (!was) entered_.push_back(pair);
 }
 
 void PhysicsWorld::DispatchEnters() {
@@ -611,7 +679,17 @@ bool PhysicsWorld::ShapesOverlap(const Proxy& pa, const Proxy& pb) {
     }
     if (a.shape_ == Shape::Box && b.shape_ == Shape::Box) {
         if (pa.axisAligned && pb.axisAligned) return true;  // the bounds are the boxes
-        return BoxesOverlap(BoxInWorld(static_cast<const BoxCollider&>(a)), BoxInWorld(static_cast<const BoxCollider&>(b)));
+        const auto& ba = static_cast<const BoxCollider&>(a);
+        const auto& bb = static_cast<const BoxCollider&>(b);
+        const WorldBox wb = BoxInWorld(bb);
+        // A box resting in or on another (a tile and its centre mark) usually has a corner
+        // inside it: much cheaper than all fifteen axes.
+        const Mat4& ma = ba.GetTransform().LocalToWorld();
+        if (!Singular(ma)) {
+            const Vec3 h = HalfSize(ba);
+            if (CornerInside(ma.AffineInverse(), ba.center - h, ba.center + h, wb)) return true;
+        }
+        return BoxesOverlap(BoxInWorld(ba), wb);
     }
     return true;  // shapes this world doesn't know meet by their bounds
 }

@@ -45,6 +45,7 @@ private:
         Vec3 extent;            // radius or size
         bool trigger;
         bool moved;        // changed since the last step (or new)
+        bool reshaped;     // new, or its shape fields or finiteness changed, this step
         bool finite;       // no NaN or infinity in the bounds
         bool live;         // finite, on an active and enabled collider
         bool axisAligned;  // a box whose axes are the world's: its bounds are exact
@@ -59,6 +60,17 @@ private:
         std::uint64_t key;
         bool operator<(const PairKey& o) const { return key < o.key; }
     };
+    // Where a collider is in the world: a box's matrix (its 3x3 part and translation), or a
+    // sphere's world centre and radius.
+    struct Pose {
+        float linear[9];
+        Vec3 origin;
+        float radius;
+    };
+    struct PoseRecord {
+        Pose previous;  // as the last step saw it, when it moved this step
+        Pose current;
+    };
     struct SolidSphere {
         SphereCollider* collider;
         Vec3 startCenter;
@@ -67,13 +79,14 @@ private:
 
     void Integrate(float dt);
     void RefreshProxies();
-    static bool Refresh(Proxy& p);
+    bool Refresh(Proxy& p, bool firstThisStep);
+    bool SameRelation(const Proxy& a, const Proxy& b) const;
     void SortProxies();
     bool ResolveCollisions();
     void RefreshMovers();
     void FindContacts();
     void SweepAll();
-    void ScanAround(std::uint32_t mover);
+    void ScanAround(std::uint32_t mover, std::uint32_t& from);
     void TestPair(std::uint32_t earlier, std::uint32_t later);
     void DispatchEnters();
     bool PairLive(std::size_t entered) const;
@@ -94,6 +107,7 @@ private:
     std::vector<Pair> entered_;          // to hand out
     std::vector<PairKey> recheck_;       // last step's pairs with a moved member, sorted
     std::vector<std::uint8_t> movedById_;
+    std::vector<PoseRecord> poses_;      // by id
     std::vector<std::uint32_t> freeIds_;
     std::uint32_t nextId_ = 0;
     std::vector<std::uint32_t> activeTriggers_;

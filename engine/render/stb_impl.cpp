@@ -34,6 +34,22 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/render/fast_deflate.h"
+
+// The encoder's own compressor stalls on the long runs a screen is made of; ours does one pass.
+static unsigned char* HopZlibCompress(unsigned char* data, int size, int* outSize, int /*quality*/) {
+    std::vector<std::uint8_t> z = engine::ZlibCompressRuns(data, static_cast<std::size_t>(size));
+    auto* out = static_cast<unsigned char*>(std::malloc(z.size()));
+    if (!out) return nullptr;
+    std::memcpy(out, z.data(), z.size());
+    *outSize = static_cast<int>(z.size());
+    return out;
+}
+#define STBIW_ZLIB_COMPRESS HopZlibCompress
+
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>

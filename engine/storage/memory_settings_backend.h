@@ -11,7 +11,11 @@ class MemorySettingsBackend final : public SettingsBackend {
 public:
     std::optional<std::string> Read() override { return bytes_; }
     bool Write(std::string_view bytes) override {
-        bytes_ = std::string(bytes);
+        if (bytes_) {
+            bytes_->assign(bytes);  // keeps its storage
+        } else {
+            bytes_.emplace(bytes);
+        }
         ++writes_;
         return true;
     }

@@ -122,7 +122,13 @@ std::uint32_t Crc32(std::string_view bytes) {
 }
 
 std::string Encode(const SettingsMap& entries) {
-    std::string out(kHeader);
+    std::string out;
+    EncodeInto(entries, out);
+    return out;
+}
+
+void EncodeInto(const SettingsMap& entries, std::string& out) {
+    out.assign(kHeader);
     for (const auto& [key, value] : entries) {
         const int* number = std::get_if<int>(&value);
         out += number ? "i " : "s ";
@@ -145,7 +151,6 @@ std::string Encode(const SettingsMap& entries) {
     out += kEndTag;
     for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(crc >> shift) & 0xFu];
     out += '\n';
-    return out;
 }
 
 std::optional<SettingsMap> Decode(std::string_view bytes, std::string& error) {

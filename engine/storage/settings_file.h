@@ -33,6 +33,8 @@ inline constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
 std::uint32_t Crc32(std::string_view bytes);
 
 std::string Encode(const SettingsMap& entries);
+/// The same, into `out` (its storage is reused: an autosave allocates nothing once warm).
+void EncodeInto(const SettingsMap& entries, std::string& out);
 
 /// Accepts only what Encode produces; on failure says why in `error`.
 std::optional<SettingsMap> Decode(std::string_view bytes, std::string& error);

@@ -304,7 +304,8 @@ void StoredSettings::MarkChanged() { dirty_ = true; }
 
 bool StoredSettings::Save() {
     if (!dirty_) return true;
-    std::string bytes = settings_file::Encode(entries_);
+    settings_file::EncodeInto(entries_, encoded_);
+    const std::string& bytes = encoded_;
     if (bytes.size() > settings_file::kMaxBytes) {
         // Loading refuses files this big, so writing one would lose everything next start.
         if (log_) {

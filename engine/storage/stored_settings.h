@@ -105,6 +105,7 @@ private:
     std::unique_ptr<SettingsBackend> backend_;
     LogSink log_;
     SettingsMap entries_;
+    std::string encoded_;  // the last save's bytes; kept for its storage
     bool dirty_ = false;
     std::optional<double> saveDueAt_;
 };

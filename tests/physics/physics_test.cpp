@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -69,7 +70,20 @@ SceneObject* MakeObject(World& world, const std::string& name, const ShapeDesc& 
     return o;
 }
 
-Probe& ProbeOf(SceneObject* o) { return *o->GetComponent<Probe>(); }
+// The component a test put there itself; missing means the test is broken.
+template <class T>
+T& Part(const SceneObject* o) {
+    T* found = o ? o->GetComponent<T>() : nullptr;
+    if (!found) std::abort();
+    return *found;
+}
+
+Probe& ProbeOf(const SceneObject* o) { return Part<Probe>(o); }
+
+SceneObject& Found(SceneObject* o) {
+    if (!o) std::abort();
+    return *o;
+}
 
 ShapeDesc Trigger(Vec3 p) { return {Kind::Box, p, {1, 1, 1}, {}, true}; }
 ShapeDesc Solid(Vec3 p) { return {Kind::Box, p, {1, 1, 1}, {}, false}; }
@@ -99,6 +113,106 @@ TEST(PhysicsTriggers, OneEnterPerOverlapHoweverLongItLasts) {
     EXPECT_EQ(ProbeOf(b).entered, (std::vector<std::string>{"A", "A"}));
 }
 
+TEST(PhysicsTriggers, EveryChangeThatBringsShapesTogetherIsSeen) {
+    // A at the origin under a holder, B a solid unit box at x = 3 (from 2.5 to 3.5): apart
+    // until one thing changes between two steps.
+    struct Case {
+        const char* name;
+        ShapeDesc a;
+        std::function<void(SceneObject* a, SceneObject* b)> change;
+    };
+    const ShapeDesc box = Trigger({});
+    const ShapeDesc ball{Kind::Sphere, {}, {0.5f, 0, 0}, {}, true};
+    const ShapeDesc standingRod{Kind::Box, {}, {5.2f, 0.2f, 0.2f}, {0, 0, 90}, true};
+    const std::vector<Case> cases = {
+        {"moved", box, [](SceneObject*, SceneObject* b) { b->GetTransform().SetPosition({0.9f, 0, 0}); }},
+        {"radius grown", ball, [](SceneObject* a, SceneObject*) { Part<SphereCollider>(a).radius = 2.6f; }},
+        {"box resized", box, [](SceneObject* a, SceneObject*) { Part<BoxCollider>(a).size = {5.2f, 1, 1}; }},
+        {"centre shifted", box, [](SceneObject* a, SceneObject*) { Part<BoxCollider>(a).center = {2.2f, 0, 0}; }},
+        {"turned", standingRod, [](SceneObject* a, SceneObject*) { a->GetTransform().SetEulerAngles({}); }},
+        {"parent scaled", box,
+         [](SceneObject* a, SceneObject*) { a->GetTransform().Parent()->SetLocalScale({5.2f, 1, 1}); }},
+        {"parent moved", box,
+         [](SceneObject* a, SceneObject*) { a->GetTransform().Parent()->SetPosition({2.4f, 0, 0}); }},
+        {"made a trigger", {Kind::Box, {}, {1, 1, 1}, {}, false},
+         [](SceneObject* a, SceneObject* b) {
+             b->GetTransform().SetPosition({0.9f, 0, 0});
+             a->GetTransform().Root().Object().GetWorld().Step(kDt);  // two solids: nothing yet
+             EXPECT_TRUE(ProbeOf(a).entered.empty());
+             Part<Collider>(a).isTrigger = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* holder = world.CreateObject("Holder");
+        SceneObject* a = MakeObject(world, "A", c.a, holder);
+        SceneObject* b = MakeObject(world, "B", Solid({3, 0, 0}));
+        StepFrames(world, 2);
+        ASSERT_TRUE(ProbeOf(a).entered.empty());
+        c.change(a, b);
+        StepFrames(world, 2);
+        EXPECT_EQ(ProbeOf(a).entered, std::vector<std::string>{"B"});
+        EXPECT_EQ(ProbeOf(b).entered, std::vector<std::string>{"A"});
+    }
+}
+
+TEST(PhysicsTriggers, ThingsMovingTogetherKeepTheirContact) {
+    // A sliding tile with its mark on top, a coin spinning on its tile: many frames of
+    // motion, one enter, and the contact is still known at the end.
+    struct Case {
+        const char* name;
+        ShapeDesc child;  // placed under the moving parent, next to the parent's own box
+        bool touching;
+        std::function<void(SceneObject* parent, SceneObject* child, int frame)> move;
+    };
+    const ShapeDesc mark{Kind::Box, {0, 0.55f, 0}, {0.5f, 0.2f, 0.5f}, {}, true};
+    const ShapeDesc coin{Kind::Sphere, {0, 0.7f, 0}, {0.3f, 0, 0}, {}, true};
+    const ShapeDesc aloft{Kind::Box, {0, 2, 0}, {0.5f, 0.2f, 0.5f}, {}, true};
+    auto slide = [](SceneObject* parent, SceneObject*, int frame) {
+        parent->GetTransform().SetPosition({std::sin(0.1f * static_cast<float>(frame)) * 3, 0, 100.0f});
+    };
+    const std::vector<Case> cases = {
+        {"mark on a sliding tile", mark, true, slide},
+        {"mark above a sliding tile", aloft, false, slide},
+        {"coin spinning on a tile", coin, true,
+         [](SceneObject*, SceneObject* c, int) { c->GetTransform().Rotate(Vec3::Up(), 7, Space::World); }},
+        {"mark on a tile sliding and turning",
+         mark, true,
+         [](SceneObject* parent, SceneObject*, int frame) {
+             parent->GetTransform().SetPositionAndRotation({static_cast<float>(frame) * 0.05f, 0, 100},
+                                                           Quat::Euler(-11, static_cast<float>(frame), 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* tile = MakeObject(world, "Tile", {Kind::Box, {0, 0, 100}, {1.5f, 1, 1.5f}, {-11, 0, 0}, true});
+        ShapeDesc d = c.child;
+        d.position = d.position + Vec3{0, 0, 100};
+        SceneObject* child = MakeObject(world, "Child", d, tile);
+        for (int frame = 0; frame < 40; ++frame) {
+            c.move(tile, child, frame);
+            world.Step(kDt);
+        }
+        const std::size_t enters = c.touching ? 1 : 0;
+        EXPECT_EQ(ProbeOf(tile).entered.size(), enters);
+        EXPECT_EQ(ProbeOf(child).entered.size(), enters);
+        EXPECT_EQ(world.Physics().OverlapCount(), enters);
+        // Lifted off and put back while the parent goes on moving: a fresh enter.
+        if (c.touching) {
+            const Vec3 rest = child->GetTransform().LocalPosition();
+            child->GetTransform().SetLocalPosition(rest + Vec3{0, 5, 0});
+            c.move(tile, child, 40);
+            world.Step(kDt);
+            child->GetTransform().SetLocalPosition(rest);
+            c.move(tile, child, 41);
+            world.Step(kDt);
+            EXPECT_EQ(ProbeOf(tile).entered.size(), 2u);
+        }
+    }
+}
+
 TEST(PhysicsTriggers, LeavingAndComingBackWhileOverlappingEntersAgain) {
     struct Case {
         const char* name;
@@ -108,14 +222,14 @@ TEST(PhysicsTriggers, LeavingAndComingBackWhileOverlappingEntersAgain) {
     const std::vector<Case> cases = {
         {"object deactivated", [](World&, SceneObject*& b) { b->SetActive(false); },
          [](World&, SceneObject*& b) { b->SetActive(true); }},
-        {"collider disabled", [](World&, SceneObject*& b) { b->GetComponent<Collider>()->SetEnabled(false); },
-         [](World&, SceneObject*& b) { b->GetComponent<Collider>()->SetEnabled(true); }},
+        {"collider disabled", [](World&, SceneObject*& b) { Part<Collider>(b).SetEnabled(false); },
+         [](World&, SceneObject*& b) { Part<Collider>(b).SetEnabled(true); }},
         {"parent deactivated", [](World&, SceneObject*& b) { b->GetTransform().Parent()->Object().SetActive(false); },
          [](World&, SceneObject*& b) { b->GetTransform().Parent()->Object().SetActive(true); }},
         // A new object may reuse the freed address: it still gets an enter of its own.
         {"destroyed and rebuilt", [](World& w, SceneObject*& b) { w.Destroy(b); },
          [](World& w, SceneObject*& b) {
-             SceneObject* parent = w.FindPath("Holder");
+             SceneObject* parent = &Found(w.FindPath("Holder"));
              b = MakeObject(w, "B", Solid({0.5f, 0, 0}), parent);
          }},
     };
@@ -140,7 +254,7 @@ TEST(PhysicsTriggers, LeavingAndComingBackWhileOverlappingEntersAgain) {
     }
 }
 
-TEST(PhysicsTriggers, SameStepDeactivateAndReactivateEntersOnce) {
+TEST(PhysicsTriggers, SwitchedOffAndOnBetweenStepsEntersAgain) {
     World world;
     SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
     SceneObject* b = MakeObject(world, "B", Solid({0.5f, 0, 0}));
@@ -166,14 +280,14 @@ TEST(PhysicsTriggers, WhatTakesPart) {
         {"two triggers", Trigger({}), Trigger({0.5f, 0, 0}), none, 1, 1},
         {"two solids", Solid({}), Solid({0.5f, 0, 0}), none, 0, 0},
         {"disabled trigger", Trigger({}), Solid({0.5f, 0, 0}),
-         [](SceneObject* a, SceneObject*) { a->GetComponent<Collider>()->SetEnabled(false); }, 0, 0},
+         [](SceneObject* a, SceneObject*) { Part<Collider>(a).SetEnabled(false); }, 0, 0},
         {"disabled solid", Trigger({}), Solid({0.5f, 0, 0}),
-         [](SceneObject*, SceneObject* b) { b->GetComponent<Collider>()->SetEnabled(false); }, 0, 0},
+         [](SceneObject*, SceneObject* b) { Part<Collider>(b).SetEnabled(false); }, 0, 0},
         {"inactive object", Trigger({}), Solid({0.5f, 0, 0}), [](SceneObject*, SceneObject* b) { b->SetActive(false); },
          0, 0},
         // The receiver is switched off, not the collider: only that component misses it.
         {"disabled receiver", Trigger({}), Solid({0.5f, 0, 0}),
-         [](SceneObject* a, SceneObject*) { a->GetComponent<Probe>()->SetEnabled(false); }, 0, 1},
+         [](SceneObject* a, SceneObject*) { Part<Probe>(a).SetEnabled(false); }, 0, 1},
         {"second trigger on the same object", Trigger({}), Solid({10, 0, 0}),
          [](SceneObject* a, SceneObject*) { a->AddComponent<SphereCollider>()->isTrigger = true; }, 0, 0},
     };
@@ -225,11 +339,82 @@ TEST(PhysicsTriggers, ShapesMeetOnlyWhereTheyTouch) {
         World world;
         SceneObject* a = MakeObject(world, "A", c.a);
         SceneObject* b = MakeObject(world, "B", c.b);
-        ASSERT_TRUE(a->GetComponent<Collider>()->WorldBounds().Overlaps(b->GetComponent<Collider>()->WorldBounds()));
+        ASSERT_TRUE(Part<Collider>(a).WorldBounds().Overlaps(Part<Collider>(b).WorldBounds()));
         StepFrames(world, 2);
         EXPECT_EQ(ProbeOf(a).entered.size(), c.enter ? 1u : 0u);
         EXPECT_EQ(ProbeOf(b).entered.size(), c.enter ? 1u : 0u);
     }
+}
+
+// A box as the test sees it: centre and half-edge vectors in world space.
+struct TestBox {
+    Vec3 c;
+    Vec3 e[3];
+};
+
+TestBox BoxOf(const BoxCollider& b) {
+    const Mat4& m = b.GetTransform().LocalToWorld();
+    TestBox out{m.MultiplyPoint(b.center), {}};
+    for (int i = 0; i < 3; ++i) {
+        const float half = (i == 0 ? b.size.x : i == 1 ? b.size.y : b.size.z) * 0.5f;
+        out.e[i] = Vec3{m.m[4 * i], m.m[4 * i + 1], m.m[4 * i + 2]} * half;
+    }
+    return out;
+}
+
+bool SeparatedOn(const TestBox& a, const TestBox& b, Vec3 axis) {
+    auto radius = [&](const TestBox& x) {
+        return std::fabs(Dot(x.e[0], axis)) + std::fabs(Dot(x.e[1], axis)) + std::fabs(Dot(x.e[2], axis));
+    };
+    return std::fabs(Dot(b.c - a.c, axis)) > (radius(a) + radius(b)) * 1.001f + 1e-4f;
+}
+
+TEST(PhysicsTriggers, TurnedBoxesAgreeWithSampling) {
+    // Two independent witnesses: a random axis that clearly separates the boxes means no
+    // contact; a sampled point of one box inside the other means contact.
+    Random rng(99);
+    int touching = 0;
+    int apart = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+        World world;
+        auto place = [&](const char* name, Vec3 at) {
+            ShapeDesc d{Kind::Box, at, {rng.Range(0.2f, 2.0f), rng.Range(0.1f, 1.0f), rng.Range(0.2f, 2.0f)},
+                        {rng.Range(0.0f, 360.0f), rng.Range(0.0f, 360.0f), rng.Range(0.0f, 360.0f)}, true};
+            return MakeObject(world, name, d);
+        };
+        SceneObject* a = place("A", {});
+        SceneObject* b = place("B", {rng.Range(-1.5f, 1.5f), rng.Range(-1.0f, 1.0f), rng.Range(-1.5f, 1.5f)});
+        world.Step(kDt);
+        const bool met = !ProbeOf(a).entered.empty();
+        EXPECT_EQ(met, !ProbeOf(b).entered.empty());
+        const auto& ca = Part<BoxCollider>(a);
+        const auto& cb = Part<BoxCollider>(b);
+        const TestBox ba = BoxOf(ca);
+        const TestBox bb = BoxOf(cb);
+        bool separated = false;
+        for (int k = 0; k < 2000 && !separated; ++k) {
+            Vec3 axis{rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f)};
+            separated = SeparatedOn(ba, bb, axis);
+        }
+        bool sampledInside = false;
+        for (int k = 0; k < 4000 && !sampledInside; ++k) {
+            Vec3 p = bb.c + bb.e[0] * rng.Range(-1.0f, 1.0f) + bb.e[1] * rng.Range(-1.0f, 1.0f) +
+                     bb.e[2] * rng.Range(-1.0f, 1.0f);
+            sampledInside = ca.ContainsPoint(p);
+        }
+        SCOPED_TRACE(trial);
+        if (separated) {
+            EXPECT_FALSE(met);
+        }
+        if (sampledInside) {
+            EXPECT_TRUE(met);
+        }
+        touching += sampledInside ? 1 : 0;
+        apart += separated ? 1 : 0;
+    }
+    // Both kinds of case must really have come up.
+    EXPECT_GT(touching, 30);
+    EXPECT_GT(apart, 30);
 }
 
 TEST(PhysicsTriggers, HandlerTakingAnObjectAwayStopsItsLaterPairs) {
@@ -244,12 +429,12 @@ TEST(PhysicsTriggers, HandlerTakingAnObjectAwayStopsItsLaterPairs) {
         {"deactivated", [](World&, SceneObject& tile) { tile.SetActive(false); }, {}},
         {"destroyed at once", [](World& w, SceneObject& tile) { w.DestroyImmediate(&tile); }, {}},
         // The child keeps its own collider, so its pairs still count.
-        {"collider disabled", [](World&, SceneObject& tile) { tile.GetComponent<Collider>()->SetEnabled(false); },
+        {"collider disabled", [](World&, SceneObject& tile) { Part<Collider>(&tile).SetEnabled(false); },
          {"Recycler<TileChild", "TileChild<Recycler", "TileChild<Coin", "Coin<TileChild"}},
         // Still active: contacts were gathered before any handler ran, so they all arrive.
         {"moved away and reparented",
          [](World& w, SceneObject& tile) {
-             tile.GetTransform().SetParent(&w.FindPath("Pool")->GetTransform());
+             tile.GetTransform().SetParent(&Found(w.FindPath("Pool")).GetTransform());
              tile.GetTransform().SetPosition({0, 0, 500});
          },
          {"Tile<Recycler", "Recycler<TileChild", "TileChild<Recycler", "Tile<Coin", "Coin<Tile", "TileChild<Coin",
@@ -328,9 +513,9 @@ NamePairs TouchingPairs(const std::vector<SceneObject*>& objects) {
     NamePairs out;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         for (std::size_t j = i + 1; j < objects.size(); ++j) {
-            auto* a = objects[i]->GetComponent<Collider>();
-            auto* b = objects[j]->GetComponent<Collider>();
-            if ((a->isTrigger || b->isTrigger) && Touch(*a, *b)) out.insert(Named(objects[i]->Name(), objects[j]->Name()));
+            const auto& a = Part<Collider>(objects[i]);
+            const auto& b = Part<Collider>(objects[j]);
+            if ((a.isTrigger || b.isTrigger) && Touch(a, b)) out.insert(Named(objects[i]->Name(), objects[j]->Name()));
         }
     }
     return out;
@@ -364,7 +549,7 @@ TEST(PhysicsSweep, AgreesWithEveryPairOnARandomScene) {
             d.size = d.kind == Kind::Sphere ? Vec3{rng.Range(0.1f, 1.0f), 0, 0}
                                             : Vec3{rng.Range(0.2f, 3.0f), rng.Range(0.2f, 1.0f), rng.Range(0.2f, 2.0f)};
             d.trigger = rng.Range(0, 3) != 0;
-            SceneObject* o = MakeObject(world, "o" + std::to_string(i), d);
+            SceneObject* o = MakeObject(world, std::string("o").append(std::to_string(i)), d);
             if (rng.Range(0, 4) == 0) o->GetTransform().SetLocalScale({rng.Range(0.5f, 2.0f), 1, rng.Range(0.5f, 2.0f)});
             objects.push_back(o);
         }
@@ -425,13 +610,22 @@ TEST(PhysicsRaycast, IgnoresTheShapeItStartsIn) {
     EXPECT_NEAR(hit.distance, 1.0f, 1e-5f);
     EXPECT_NEAR(hit.point.y, -1.0f, 1e-5f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    // From the top of the ball, on its surface (where the landing ray starts).
+    ASSERT_TRUE(world.Physics().Raycast({0, 0.5f, 0}, {0, -1, 0}, 2, &hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Ground");
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
     // From inside the ground only: nothing ahead.
     EXPECT_FALSE(world.Physics().Raycast({0, -1.5f, 0}, {0, -1, 0}, 10, &hit));
+    // From a point on the ground's top face, heading in: the ground is where it starts.
+    MakeObject(world, "Below", Solid({0, -4, 0}));
+    ASSERT_TRUE(world.Physics().Raycast({0.2f, -1, 0.3f}, {0, -1, 0}, 10, &hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Below");
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
 }
 
 TEST(PhysicsRaycast, NearestHitWinsWhateverTheOrder) {
     World world;
-    for (float y : {-6.0f, -2.0f, -9.0f, -4.0f}) MakeObject(world, "at" + std::to_string(static_cast<int>(y)), Solid({0, y, 0}));
+    for (float y : {-6.0f, -2.0f, -9.0f, -4.0f}) MakeObject(world, std::string("at").append(std::to_string(static_cast<int>(y))), Solid({0, y, 0}));
     MakeObject(world, "Trigger", Trigger({0, -3, 0}));
     RaycastHit hit;
     ASSERT_TRUE(world.Physics().Raycast({0, 0, 0}, {0, -3, 0}, 100, &hit));  // not unit: normalised
@@ -499,7 +693,7 @@ TEST(PhysicsRaycast, TurnedAndScaledBoxesAnswerInWorldUnits) {
         EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-4f);
         // The same answer from the collider itself, and never beyond its reach.
         RaycastHit own;
-        auto* collider = box->GetComponent<BoxCollider>();
+        auto* collider = &Part<BoxCollider>(box);
         ASSERT_TRUE(collider->Raycast({{0, 10, 0}, {0, -1, 0}}, 100, own));
         EXPECT_NEAR(own.distance, c.distance, 1e-4f);
         EXPECT_FALSE(collider->Raycast({{0, 10, 0}, {0, -1, 0}}, c.distance - 1e-3f, own));
@@ -513,7 +707,7 @@ TEST(PhysicsRaycast, InactiveCollidersAreNotThere) {
     };
     const std::vector<Case> cases = {
         {"object inactive", [](SceneObject* o) { o->SetActive(false); }},
-        {"collider disabled", [](SceneObject* o) { o->GetComponent<Collider>()->SetEnabled(false); }},
+        {"collider disabled", [](SceneObject* o) { Part<Collider>(o).SetEnabled(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -540,8 +734,8 @@ TEST(PhysicsShapes, SurfacePointsAreContained) {
     SceneObject* ball = MakeObject(world, "Ball", {Kind::Sphere, {1, 2, 3}, {0.5f, 0, 0}, {}, true});
     ball->GetTransform().SetLocalScale({1, 2, 1});  // the largest axis scales the radius
     SceneObject* box = MakeObject(world, "Box", {Kind::Box, {0, 0, 0}, {2, 1, 1}, {0, 0, 30}, true});
-    auto* sphere = ball->GetComponent<SphereCollider>();
-    auto* cube = box->GetComponent<BoxCollider>();
+    auto* sphere = &Part<SphereCollider>(ball);
+    auto* cube = &Part<BoxCollider>(box);
     EXPECT_FLOAT_EQ(sphere->WorldRadius(), 1.0f);
     Quat turn = Quat::Euler(0, 0, 30);
     struct Case {
@@ -584,18 +778,38 @@ TEST(PhysicsBody, KinematicBodiesStayPut) {
 }
 
 TEST(PhysicsBody, FallsUnderGravity) {
-    World world;
-    SceneObject* o = world.CreateObject("Body");
-    o->GetTransform().SetPosition({0, 100, 0});
-    auto* body = o->AddComponent<Rigidbody>();
-    constexpr int kSteps = 90;
-    StepFrames(world, kSteps);
-    const float g = world.Physics().gravity.y;
-    const float t = kSteps * kDt;
-    EXPECT_NEAR(body->velocity.y, g * t, 1e-3f);
-    // Semi-implicit Euler: each step moves by the velocity it has just reached.
-    EXPECT_NEAR(o->GetTransform().Position().y, 100 + g * kDt * kDt * kSteps * (kSteps + 1) / 2, 1e-3f);
-    EXPECT_EQ(o->GetTransform().Position().x, 0.0f);
+    // Solids that belong to the body itself never hold it up.
+    struct Case {
+        const char* name;
+        std::function<void(World&, SceneObject*)> dress;
+    };
+    const std::vector<Case> cases = {
+        {"bare", [](World&, SceneObject*) {}},
+        {"with a solid ball", [](World&, SceneObject* o) { o->AddComponent<SphereCollider>(); }},
+        {"ball inside a solid child box",
+         [](World& w, SceneObject* o) {
+             o->AddComponent<SphereCollider>();
+             SceneObject* shell = w.CreateObject("Shell", o);
+             shell->GetTransform().SetLocalPosition({0, -0.3f, 0});
+             shell->AddComponent<BoxCollider>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* o = world.CreateObject("Body");
+        o->GetTransform().SetPosition({0, 100, 0});
+        c.dress(world, o);
+        auto* body = o->AddComponent<Rigidbody>();
+        constexpr int kSteps = 90;
+        StepFrames(world, kSteps);
+        const float g = world.Physics().gravity.y;
+        const float t = kSteps * kDt;
+        EXPECT_NEAR(body->velocity.y, g * t, 1e-3f);
+        // Semi-implicit Euler: each step moves by the velocity it has just reached.
+        EXPECT_NEAR(o->GetTransform().Position().y, 100 + g * kDt * kDt * kSteps * (kSteps + 1) / 2, 1e-3f);
+        EXPECT_EQ(o->GetTransform().Position().x, 0.0f);
+    }
 }
 
 TEST(PhysicsBody, ForceModes) {
@@ -638,7 +852,8 @@ TEST(PhysicsBody, FallingBallComesToRestOnTheGround) {
     };
     const std::vector<Case> cases = {
         {"slab", {Kind::Box, {0, -0.5f, 0}, {4, 1, 4}, {}, false}, 3, 0, 0.5f},
-        {"thin tile, fast ball", {Kind::Box, {0, -0.025f, 0}, {4, 0.05f, 4}, {}, false}, 5, 90, 0.5f},
+        // Two units a frame: one frame it is above the tile, the next well below it.
+        {"thin tile, fast ball", {Kind::Box, {0, -0.025f, 0}, {4, 0.05f, 4}, {}, false}, 5, 120, 0.5f},
         {"ball on a ball", {Kind::Sphere, {0, -1, 0}, {1, 0, 0}, {}, false}, 3, 0, 0.5f},
     };
     for (const Case& c : cases) {

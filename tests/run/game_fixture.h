@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/scenes.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "run/game_manager.h"
 #include "run/score_manager.h"
@@ -19,6 +20,7 @@ protected:
 
     void SetUp() override {
         GameManager::isRestart = false;
+        world.Audio().SetRecording(true);
         content::Install(world);
     }
 

@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "run/coin_controller.h"
+#include "run/fading_ground_controller.h"
 #include "run/easy_type.h"
 #include "tests/run/game_fixture.h"
 
@@ -119,6 +120,10 @@ TEST_F(Tile, RecyclingRestoresTheLookAndDropsPickups) {
     obstacle->GetTransform().SetParent(&tile->GetTransform());
     coin->Object().SetActive(true);
     obstacle->SetActive(true);
+    // And a landing's fading copy, still spreading when the tile goes.
+    Gm().CreateFadingGround(tile->GetTransform().Position(), true, &tile->GetTransform());
+    FadingGroundController* fade = Gm().listFadingGroundControl.items.at(0);
+    ASSERT_TRUE(fade->GetTransform().IsChildOf(tile->GetTransform()));
 
     // The recycler reaches the tile.
     engine::SceneObject* recycler = world.FindPath("Main Camera/Recycler");
@@ -130,7 +135,7 @@ TEST_F(Tile, RecyclingRestoresTheLookAndDropsPickups) {
     EXPECT_EQ(tile->groundRender->material.color, tile->groundOriginalColor);
     EXPECT_EQ(tile->centerPointRender->material.color, tile->centerPointOriginalColor);
     EXPECT_EQ(tile->centerPoint->GetTransform().LocalScale(), Vec3::One());
-    for (engine::SceneObject* pickup : {&coin->Object(), obstacle}) {
+    for (engine::SceneObject* pickup : {&coin->Object(), obstacle, &fade->Object()}) {
         EXPECT_FALSE(pickup->ActiveSelf()) << pickup->Name();
         EXPECT_EQ(pickup->GetTransform().Parent(), nullptr) << pickup->Name();
     }

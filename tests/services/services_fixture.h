@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/storage/memory_settings_backend.h"
 #include "engine/storage/stored_settings.h"
@@ -22,7 +23,9 @@ class ServicesWorld {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    explicit ServicesWorld(std::filesystem::path dataFolder = {}) : world(MakeServices(this, std::move(dataFolder))) {}
+    explicit ServicesWorld(std::filesystem::path dataFolder = {}) : world(MakeServices(this, std::move(dataFolder))) {
+        world.Audio().SetRecording(true);
+    }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.Step(kFrame);
