@@ -266,6 +266,7 @@ void BuildGameScene(World& world) {
     SceneObject* recycler = world.CreateObject("Recycler");
     recycler->SetTag("Respawn");
     recycler->GetTransform().SetPosition({kCameraStart.x, kTileY, kCameraStart.z - kRecyclerBehindCamera - 3});
+    recycler->AddComponent<engine::Rigidbody>()->isKinematic = true;  // it meets still tiles
     auto* wall = recycler->AddComponent<engine::BoxCollider>();
     wall->isTrigger = true;
     // Deep, so a long frame that moves the camera far still meets every passed tile.
@@ -275,6 +276,7 @@ void BuildGameScene(World& world) {
     // Old surroundings behind the camera are removed as they pass this volume.
     SceneObject* sweeper = world.CreateObject("Sweeper");
     sweeper->GetTransform().SetPosition({kCameraStart.x, 0, kCameraStart.z - kPatchLength});
+    sweeper->AddComponent<engine::Rigidbody>()->isKinematic = true;
     auto* sweep = sweeper->AddComponent<engine::BoxCollider>();
     sweep->isTrigger = true;
     sweep->size = {60, 60, 1};

@@ -345,11 +345,7 @@ bool GameManager::Call(std::string_view method, const engine::CallArgs& args) {
         LoadScene(args.String(0), args.Float(1));
         return true;
     }
-    struct NoArg {
-        std::string_view name;
-        void (GameManager::*fn)();
-    };
-    static const NoArg kNoArg[] = {
+    static const engine::NamedOperation<GameManager> kOperations[] = {
         {"ChangeMyOwnGameState", &GameManager::ChangeMyOwnGameState},
         {"CreatePath", &GameManager::CreatePath},
         {"PlayGame", &GameManager::PlayGame},
@@ -358,14 +354,7 @@ bool GameManager::Call(std::string_view method, const engine::CallArgs& args) {
         {"GameOver", &GameManager::GameOver},
         {"SetContinueGame", &GameManager::SetContinueGame},
     };
-    for (const NoArg& op : kNoArg) {
-        if (op.name == method) {
-            args.Expect(0);
-            (this->*op.fn)();
-            return true;
-        }
-    }
-    return false;
+    return engine::CallByName(*this, kOperations, method, args);
 }
 
 }  // namespace hop

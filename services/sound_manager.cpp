@@ -222,23 +222,12 @@ bool SoundManager::Call(std::string_view method, const engine::CallArgs& args) {
         PlayMusic(SoundArg(args, 0), args.Int(1) != 0);
         return true;
     }
-    struct NoArg {
-        std::string_view name;
-        void (SoundManager::*fn)();
-    };
-    static const NoArg kNoArg[] = {
+    static const engine::NamedOperation<SoundManager> kOperations[] = {
         {"PauseMusic", &SoundManager::PauseMusic}, {"ResumeMusic", &SoundManager::ResumeMusic},
         {"StopMusic", &SoundManager::StopMusic},   {"ToggleMute", &SoundManager::ToggleMute},
         {"ToggleMusic", &SoundManager::ToggleMusic},
     };
-    for (const NoArg& op : kNoArg) {
-        if (op.name == method) {
-            args.Expect(0);
-            (this->*op.fn)();
-            return true;
-        }
-    }
-    return false;
+    return engine::CallByName(*this, kOperations, method, args);
 }
 
 }  // namespace MarquilGames

@@ -64,4 +64,23 @@ private:
     std::vector<std::string> args_;
 };
 
+/// One operation without arguments that a component offers tools, by name.
+template <class T>
+struct NamedOperation {
+    std::string_view name;
+    void (T::*run)();
+};
+
+/// Runs the operation of `ops` named `method`; false when there is none by that name.
+template <class T, std::size_t N>
+bool CallByName(T& self, const NamedOperation<T> (&ops)[N], std::string_view method, const CallArgs& args) {
+    for (const NamedOperation<T>& op : ops) {
+        if (op.name != method) continue;
+        args.Expect(0);
+        (self.*op.run)();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace engine
