@@ -14,17 +14,13 @@
 #include "run/player_controller.h"
 #include "services/coin_manager.h"
 #include "engine/storage/stored_settings.h"
+#include "engine/ui/ui_system.h"
 #include "run/game_manager.h"
 #include "run/score_manager.h"
 
 namespace hop::app {
 
 namespace {
-
-/// Raised by a command that cannot be carried out; answered as {"error": ...}.
-struct SimError {
-    std::string message;
-};
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -158,7 +154,11 @@ void SimRunner::Dispatch(const std::string& verb, std::string_view rest, std::os
         if (Trim(rest) != "back") throw SimError{"unknown key: " + std::string(rest)};
         world.GetInput().QueueBack();
     } else if (verb == "click") {
-        throw SimError{"no UI button at " + std::string(Trim(rest))};
+        // A real tap: down and up within the next frame, at the button's visible centre.
+        engine::TapPoint tap = engine::FindTapPoint(ObjectAt(world, Trim(rest)));
+        if (!tap) throw SimError{tap.error};
+        world.GetInput().QueuePointerDown(tap.point.x, tap.point.y);
+        world.GetInput().QueuePointerUp();
     } else if (verb == "set") {
         std::string key = NextWord(rest);
         std::string type = NextWord(rest);
@@ -236,10 +236,14 @@ void SimRunner::Dispatch(const std::string& verb, std::string_view rest, std::os
     } else if (verb == "echo") {
         JsonWriter json;
         Answer(out, json.BeginObject().String("echo", rest).EndObject());
+    } else if (auto it = commands_.find(verb); it != commands_.end()) {
+        it->second(rest, out);
     } else {
         throw SimError{"unknown command: " + verb};
     }
 }
+
+void SimRunner::AddCommand(std::string verb, CommandHandler handler) { commands_[std::move(verb)] = std::move(handler); }
 
 void SimRunner::Step(std::string_view rest, std::ostream& out) {
     std::string n(Trim(rest));

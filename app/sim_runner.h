@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -10,6 +12,11 @@
 #include "engine/core/world.h"
 
 namespace hop::app {
+
+/// Thrown by a command that cannot be carried out; answered as {"error": ...}.
+struct SimError {
+    std::string message;
+};
 
 struct SimOptions {
     std::filesystem::path dataDir;  ///< empty: settings live in memory only
@@ -32,6 +39,11 @@ public:
     engine::World& GetWorld() { return *world_; }
     /// One frame at the runner's frame time, with the bot's input when it plays.
     void StepFrame();
+
+    /// A command added by a subsystem (ads, platform services): it reads the rest of the
+    /// line and writes its answer, if any, as one JSON line; it throws SimError to refuse.
+    using CommandHandler = std::function<void(std::string_view rest, std::ostream& out)>;
+    void AddCommand(std::string verb, CommandHandler handler);
     bool Failed() const { return failed_; }
 
 private:
@@ -46,6 +58,7 @@ private:
     SimOptions options_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<AutoplayBot> bot_;  // set while autoplay is on
+    std::map<std::string, CommandHandler, std::less<>> commands_;
     float dt_ = 1.0f / 60.0f;
     bool failed_ = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/tween.h"
+#include "engine/ui/ui_system.h"
 #include "run/game_manager.h"
 #include "run/score_manager.h"
 #include "screens/character_manager.h"
@@ -133,8 +134,11 @@ float PlayerController::PointerWorldX() const {
     return camera->ScreenToWorldPoint({input.PointerX(), input.PointerY(), kPointerDepth}).x;
 }
 
+void PlayerController::Start() { ui_ = engine::UiSystem::Find(GetWorld()); }
+
 void PlayerController::Update() {
     if (playerState != hop::PlayerState::Living) return;
+    if (ui_ && ui_->ConsumedThisFrame()) return;
     const engine::Input& input = GetInput();
     if (input.PointerDown()) {
         firstX = PointerWorldX();

@@ -10,6 +10,10 @@
 #include "run/game_state.h"
 #include "run/player_state.h"
 
+namespace engine {
+class UiSystem;
+}
+
 namespace hop {
 
 /// The ball: it dresses in the selected character, hops along a fixed arc from tile to
@@ -58,6 +62,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
@@ -71,6 +76,7 @@ private:
     void Land(const engine::RaycastHit& hit, bool centre);
     void Miss();
 
+    engine::UiSystem* ui_ = nullptr;  // a tap on a button is not a drag of the ball
     // Planned once per hop into the same storage: a hop allocates nothing.
     std::vector<engine::Vec3> listPositions_;
 };

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -25,8 +28,10 @@ void Tween::Update() {
     if (direction_ == 0) return;
     float step = duration > 0 ? DeltaTime() / duration : 1.0f;
     factor_ += step * static_cast<float>(direction_);
-    if (factor_ >= 1 || factor_ <= 0) {
-        factor_ = Clamp01(factor_);
+    // With slack: a whole duration of frame times adds up to a hair short of it in floats.
+    constexpr float kSlack = 1e-5f;
+    if (direction_ > 0 ? factor_ >= 1 - kSlack : factor_ <= kSlack) {
+        factor_ = direction_ > 0 ? 1.0f : 0.0f;
         direction_ = 0;
     }
     Apply();
@@ -44,8 +49,28 @@ void Tween::Apply() {
         case Property::LocalPosition: tr.SetLocalPosition(from + (to - from) * t); break;
         case Property::LocalScale: tr.SetLocalScale(from + (to - from) * t); break;
         case Property::Color:
-            if (auto* r = Object().GetComponent<MeshRenderer>()) r->material.color = Lerp(fromColor, toColor, t);
+            if (auto* r = Object().GetComponent<MeshRenderer>()) {
+                r->material.color = Lerp(fromColor, toColor, t);
+            } else if (auto* g = Object().GetComponent<Graphic>()) {
+                g->color = Lerp(fromColor, toColor, t);
+            }
             break;
+        case Property::AnchoredPosition:
+            if (auto* rect = Object().GetComponent<RectTransform>()) {
+                rect->anchoredPosition = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+            }
+            break;
+        case Property::Alpha: {
+            const float a = fromAlpha + (toAlpha - fromAlpha) * t;
+            if (auto* group = Object().GetComponent<CanvasGroup>()) {
+                group->alpha = a;
+            } else if (auto* g = Object().GetComponent<Graphic>()) {
+                g->color.a = a;
+            } else if (auto* r = Object().GetComponent<MeshRenderer>()) {
+                r->material.color.a = a;
+            }
+            break;
+        }
     }
 }
 

@@ -4,11 +4,18 @@
 namespace engine {
 
 /// An authored animation of one property of its object, played forward (from `from` to
-/// `to`) or backward, once.
+/// `to`) or backward, once. UI objects animate their anchored position (x and y of
+/// `from` and `to`), their colour or their alpha.
 class Tween final : public Component {
     HOP_COMPONENT(Tween)
 public:
-    enum class Property { LocalPosition, LocalScale, Color };
+    enum class Property {
+        LocalPosition,
+        LocalScale,
+        Color,             ///< the mesh renderer's material colour, else the UI graphic's colour
+        AnchoredPosition,  ///< the RectTransform's
+        Alpha,             ///< the CanvasGroup's, else the UI graphic's or the material's alpha
+    };
     enum class Curve {
         Linear,
         EaseInOut,
@@ -21,6 +28,8 @@ public:
     Vec3 to{1, 1, 1};
     engine::Color fromColor = engine::Color::White();
     engine::Color toColor = engine::Color::White();
+    float fromAlpha = 1;
+    float toAlpha = 1;
     float duration = 0.25f;
 
     void PlayForward();

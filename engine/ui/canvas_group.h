@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/core/component.h"
+
+namespace engine {
+
+/// Fades, locks or lets taps through a whole subtree at once: screens that come and go.
+class CanvasGroup final : public Component {
+    HOP_COMPONENT(CanvasGroup)
+public:
+    float alpha = 1;
+    /// False: the buttons below are not interactable, though they still take taps.
+    bool interactable = true;
+    /// False: taps go through the subtree to whatever lies behind it.
+    bool blocksRaycasts = true;
+
+    /// The product of the alphas of the enabled groups at and above the object, up to its canvas.
+    static float AlphaAt(const SceneObject& object);
+    /// False when an enabled group at or above the object, up to its canvas, is not interactable.
+    static bool InteractableAt(const SceneObject& object);
+
+    void Inspect(FieldWriter& w) const override;
+    bool Call(std::string_view method, const CallArgs& args) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/ui/graphic.h"
+#include "engine/ui/sprite.h"
+
+namespace engine {
+
+/// A sprite, tinted by its colour; a plain rect of its colour when it has no sprite.
+class Image final : public Graphic {
+    HOP_COMPONENT(Image)
+public:
+    const Sprite* sprite = nullptr;  ///< an asset: the registry or the scene keeps it alive
+
+    void Inspect(FieldWriter& w) const override;
+    bool Call(std::string_view method, const CallArgs& args) override;
+};
+
+}  // namespace engine
