@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/json_writer.h"
+#include "app/sim_ad_commands.h"
+#include "app/sim_platform_commands.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/headless/headless_capture.h"
@@ -84,6 +86,8 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
     world_->Audio().SetRecording(true);  // the `audio` command reports every play
     world_->Rng().Seed(options_.seed);
     content::Install(*world_);
+    InstallPlatformCommands(*this);
+    InstallAdCommands(*this);
 }
 
 SimRunner::~SimRunner() = default;

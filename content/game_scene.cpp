@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "content/game_screens.h"
 #include "content/services.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
@@ -249,6 +250,7 @@ SceneObject* BuildBall(World& world) {
 
 void BuildGameScene(World& world) {
     AddPersistentManagers(world);
+    BuildRunScreens(world);  // first after the managers: taps on buttons are read before the ball steers
 
     SceneObject* scores = world.CreateObject("ScoreManager");
     scores->AddComponent<MarquilGames::ScoreManager>();

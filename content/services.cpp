@@ -1,11 +1,13 @@
 #include "content/services.h"
 
+#include "content/ads_setup.h"
 #include "content/characters.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "screens/character_manager.h"
 #include "services/coin_manager.h"
+#include "services/daily_reward_manager.h"
 #include "services/share_manager.h"
 #include "services/sound_manager.h"
 
@@ -36,6 +38,12 @@ const engine::Template kManagers[] = {
          o->AddComponent<MarquilGames::ShareManager>();
          return o;
      }},
+    {"DailyRewardManager",
+     [](engine::World& w) {
+         engine::SceneObject* o = w.CreateObject("DailyRewardManager");
+         o->AddComponent<MarquilGames::DailyRewardManager>();
+         return o;
+     }},
     {"CharacterManager",
      [](engine::World& w) {
          engine::SceneObject* o = w.CreateObject("CharacterManager");
@@ -48,6 +56,7 @@ const engine::Template kManagers[] = {
 
 void AddPersistentManagers(engine::World& world) {
     for (const engine::Template& t : kManagers) world.Instantiate(t, {}, {});
+    AddAdsManager(world);
 }
 
 }  // namespace hop::content

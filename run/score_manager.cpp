@@ -1,24 +1,16 @@
 #include "run/score_manager.h"
 
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 
 namespace MarquilGames {
 
-void ScoreManager::Awake() {
-    if (Instance && Instance != this) {
-        GetWorld().DestroyImmediate(&Object());
-        return;
-    }
-    Instance = this;
-    GetWorld().DontDestroyOnLoad(&Object());
-}
+void ScoreManager::Awake() { engine::ClaimPersistentInstance(Instance, *this); }
 
 void ScoreManager::Start() { Reset(); }
 
-void ScoreManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void ScoreManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 void ScoreManager::Reset() {
     score_ = 0;

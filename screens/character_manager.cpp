@@ -2,22 +2,14 @@
 
 #include <string>
 
+#include "engine/core/persistent_instance.h"
 #include "engine/storage/stored_settings.h"
 
 namespace hop {
 
-void CharacterManager::Awake() {
-    if (Instance && Instance != this) {
-        GetWorld().DestroyImmediate(&Object());
-        return;
-    }
-    Instance = this;
-    GetWorld().DontDestroyOnLoad(&Object());
-}
+void CharacterManager::Awake() { engine::ClaimPersistentInstance(Instance, *this); }
 
-void CharacterManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void CharacterManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 int CharacterManager::SelectedIndex() const { return Settings().GetInt(Selected_Character_Key, 0); }
 

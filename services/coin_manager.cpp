@@ -3,25 +3,17 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 
 namespace MarquilGames {
 
-void CoinManager::Awake() {
-    if (Instance && Instance != this) {
-        GetWorld().DestroyImmediate(&Object());
-        return;
-    }
-    Instance = this;
-    GetWorld().DontDestroyOnLoad(&Object());
-}
+void CoinManager::Awake() { engine::ClaimPersistentInstance(Instance, *this); }
 
 void CoinManager::Start() { Reset(); }
 
-void CoinManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void CoinManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 int CoinManager::StoredCoins() const { return Settings().GetInt(PPK_COINS, initialCoins); }
 

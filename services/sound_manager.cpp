@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 
@@ -65,20 +66,11 @@ std::string_view SoundManager::NameOf(const Sound& sound) const {
 
 // --- lifetime ------------------------------------------------------------------------------
 
-void SoundManager::Awake() {
-    if (Instance && Instance != this) {
-        GetWorld().DestroyImmediate(&Object());
-        return;
-    }
-    Instance = this;
-    GetWorld().DontDestroyOnLoad(&Object());
-}
+void SoundManager::Awake() { engine::ClaimPersistentInstance(Instance, *this); }
 
 void SoundManager::Start() { SetMute(IsMuted()); }
 
-void SoundManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void SoundManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 engine::AudioSource* SoundManager::AudioSource() {
     if (!audioSource_) audioSource_ = Object().GetComponent<engine::AudioSource>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/platform/headless/platform_services.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_codec.h"
 
@@ -21,6 +22,9 @@ bool CaptureClearFrame(World& world, const std::filesystem::path& file) {
     return WritePngAtomically(Texture(screen.width, screen.height, clear), file, world.Log().Sink());
 }
 
-void InstallHeadlessPlatform(World& world) { world.captureScreen = CaptureClearFrame; }
+void InstallHeadlessPlatform(World& world) {
+    world.captureScreen = CaptureClearFrame;
+    AttachHeadlessPlatformServices(world);
+}
 
 }  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace MarquilGames {
+
+/// Hands the ad unit ids to the AdsManager once per app start, and offers the ad controls the
+/// scenes bind.
+class adInitialize final : public engine::Component {
+    HOP_COMPONENT(adInitialize)
+public:
+    /// Cleared by the first one that sets the ads up.
+    static inline bool initializeOnce = true;
+
+    // Unit ids, authored with the scene.
+    std::string BannerId;
+    std::string InterstitialId;
+    std::string admobRewardedVideo;
+
+    void hideInterstitial();
+    void requestAdmobRewarded();
+    void showAdmobBanner();
+    void hideAdmobBanner();
+    void showAdmobInterstitial();
+    void ShowChartInter();
+    void ShowChartRewarded();
+
+    void Inspect(engine::FieldWriter& w) const override;
+    bool Call(std::string_view method, const engine::CallArgs& args) override;
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace MarquilGames

@@ -1,0 +1,93 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/platform/ads.h"
+
+namespace MarquilGames {
+
+/// Owns the ads: which network shows what, the reloads after use, and where the reward of a
+/// finished rewarded video goes. Lives across scene loads; a later copy removes itself.
+class AdsManager final : public engine::Component {
+    HOP_COMPONENT(AdsManager)
+public:
+    static inline AdsManager* _instance = nullptr;
+    /// The live manager; when none is recorded yet, the first active one in the world,
+    /// which is then recorded and kept across loads. Null when there is none.
+    static AdsManager* Instance(engine::World& world);
+
+    /// The song route of a rewarded video for a song: the song library listens while its
+    /// menu is up and unlocks the song it asked the video for.
+    static inline engine::Event<> SongUnlockRewarded;
+
+    // The networks, wired in with the scene.
+    std::shared_ptr<engine::AdMobAds> admob;
+    std::shared_ptr<engine::ChartboostAds> chartboost;
+
+    engine::AdRewardedVideo* rewardBasedVideo = nullptr;
+    engine::AdInterstitial* interstitial = nullptr;
+    engine::AdBanner* bannerView = nullptr;
+    bool showAdmobInsterstitial = false;
+    std::string rewardedVideoID;
+    /// What the next finished rewarded video grants: 1 coins, 2 a song, 3 a continue.
+    int rewarded_int = 0;
+    bool reward_ready = true;
+    // Tuning.
+    int rewardCoins = 50;
+    float rewardCooldown = 0.3f;
+
+    void showBanner();
+    void hideBanner();
+    /// AdMob's interstitial if loaded, else Chartboost's, and AdMob's once it loads.
+    void ShowPriorityInterstitial();
+    /// AdMob's interstitial if loaded, else the next one to load.
+    void ShowInterstitial();
+    void ShowRewardedVideoForCoins();
+    void ShowRewardedVideoToUnlockSongs();
+    void ShowRewardedVideoForRevive();
+    void initAdmobBanner(const std::string& admobID);
+    void initAdmobInterstitial(const std::string& interstitialID);
+    void RequestRewardBasedVideo(const std::string& rewardedID);
+    void ShowChartBoostInterstitial();
+    void ShowChartBoostRewarded();
+    /// Cancels a pending deferred interstitial.
+    void HideAdmobInterstitial();
+
+    void Inspect(engine::FieldWriter& w) const override;
+    bool Call(std::string_view method, const engine::CallArgs& args) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void ShowProirityRewardedVideo();
+    void GiveReward();
+    void ReadyAgainReward();
+    void requestInterstitial();
+    static engine::AdRequest createAdRequest() { return {}; }
+
+    void admobClosed();
+    void HandleInterstitialLoaded();
+    void HandleInterstitialFailedToLoad(std::string_view message);
+    void HandleRewardBasedVideoLoaded();
+    void HandleRewardBasedVideoFailedToLoad(std::string_view message);
+    void HandleRewardBasedVideoOpened();
+    void HandleRewardBasedVideoStarted();
+    void HandleRewardBasedVideoRewarded(std::string_view type, double amount);
+    void HandleRewardBasedVideoClosed();
+    void RewardedComplete(std::string_view location, int reward);
+
+    void DetachHandlers();
+    void GrantSong();
+    void GrantContinue();
+
+    bool rewardedHandlersAttached_ = false;
+    bool chartboostHandlerAttached_ = false;
+};
+
+}  // namespace MarquilGames

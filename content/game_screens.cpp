@@ -1,0 +1,201 @@
+#include "content/game_screens.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "screens/ui_manager.h"
+#include "services/rewarded_coins_controller.h"
+
+namespace hop::content {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::World;
+
+namespace {
+
+// Layout units of the 1080x1920 reference canvas; y grows upwards from the bottom edge.
+const Color kPanel{0.08f, 0.06f, 0.16f, 0.82f};
+const Color kAccent{1.0f, 0.78f, 0.22f, 1};
+const Color kButton{0.27f, 0.62f, 1.0f, 1};
+const Color kQuiet{1, 1, 1, 0.9f};
+
+engine::RectTransform* Rect(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    SceneObject* o = w.CreateObject(name, parent);
+    auto* rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+engine::Text* Label(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
+                    const char* words, int fontSize, engine::FontStyle style = engine::FontStyle::Normal) {
+    auto* rt = Rect(w, name, parent, anchor, position, size);
+    auto* t = rt->Object().AddComponent<engine::Text>();
+    t->text = words;
+    t->fontSize = fontSize;
+    t->fontStyle = style;
+    return t;
+}
+
+SceneObject* Panel(World& w, const char* name, SceneObject* parent) {
+    auto* rt = Rect(w, name, parent, {0.5f, 0.5f}, {}, {});
+    rt->Stretch();
+    return &rt->Object();
+}
+
+engine::Button* Button(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
+                       Color color, const char* caption, std::function<void()> onClick) {
+    auto* rt = Rect(w, name, parent, anchor, position, size);
+    auto* image = rt->Object().AddComponent<engine::Image>();
+    image->color = color;
+    auto* button = rt->Object().AddComponent<engine::Button>();
+    button->onClick.AddListener(std::move(onClick));
+    if (caption && *caption) Label(w, "Label", &rt->Object(), {0.5f, 0.5f}, {}, size, caption, 56, engine::FontStyle::Bold);
+    return button;
+}
+
+}  // namespace
+
+void BuildRunScreens(World& world) {
+    world.CreateObject("EventSystem")->AddComponent<engine::UiSystem>();
+    SceneObject* canvasObject = world.CreateObject("Canvas");
+    canvasObject->AddComponent<engine::Canvas>();
+    auto* ui = canvasObject->AddComponent<UIManager>();
+    // Every button also clicks audibly.
+    auto press = [ui](void (UIManager::*op)()) {
+        return [ui, op] {
+            ui->PlayButtonSound();
+            (ui->*op)();
+        };
+    };
+    const Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
+
+    // The run display.
+    SceneObject* gameplay = Panel(world, "Gameplay", canvasObject);
+    ui->gameplayUI = gameplay;
+    ui->scoreTxt = Label(world, "Score", gameplay, top, {0, -260}, {600, 200}, "0", 160, engine::FontStyle::Bold);
+    ui->bestScoreTxt = Label(world, "BestScore", gameplay, top, {0, -400}, {600, 80}, "0", 56);
+    auto* coinIcon = Rect(world, "CoinIcon", gameplay, {1, 1}, {-260, -120}, {64, 64});
+    coinIcon->Object().AddComponent<engine::Image>()->color = kAccent;
+    ui->coinsTxt = Label(world, "Coins", gameplay, {1, 1}, {-130, -120}, {180, 80}, "0", 56);
+
+    // The start control, low on the screen where the thumb is; drags elsewhere steer.
+    engine::Button* play = Button(world, "PlayBtn", canvasObject, bottom, {0, 300}, {600, 200}, kAccent, "Play",
+                                  [ui] {
+                                      ui->PlayBtn();
+                                      ui->Startgame();
+                                  });
+    ui->playBtn = &play->Object();
+    ui->hand = &Rect(world, "Hand", canvasObject, centre, {0, -420}, {140, 160})->Object();
+    ui->hand->AddComponent<engine::Image>()->color = kQuiet;
+    ui->btn = &Rect(world, "HintButton", canvasObject, centre, {0, -560}, {360, 120})->Object();
+    ui->btn->AddComponent<engine::Image>()->color = kButton;
+    ui->left = &Rect(world, "HintLeft", canvasObject, centre, {-260, -420}, {90, 90})->Object();
+    ui->left->AddComponent<engine::Image>()->color = kQuiet;
+    ui->right = &Rect(world, "HintRight", canvasObject, centre, {260, -420}, {90, 90})->Object();
+    ui->right->AddComponent<engine::Image>()->color = kQuiet;
+    ui->text = &Label(world, "HintText", canvasObject, centre, {0, -700}, {900, 100}, "Drag to steer", 64)->Object();
+
+    // The revive offer.
+    SceneObject* revive = Panel(world, "Revive", canvasObject);
+    revive->AddComponent<engine::Image>()->color = kPanel;
+    ui->reviveUI = revive;
+    Label(world, "Title", revive, centre, {0, 420}, {900, 140}, "Continue?", 110, engine::FontStyle::Bold);
+    Button(world, "WatchVideoBtn", revive, centre, {0, 80}, {640, 180}, kAccent, "Watch video",
+           press(&UIManager::ShowRewarrded));
+    Button(world, "NoThanksBtn", revive, centre, {0, -180}, {520, 140}, kButton, "No thanks",
+           press(&UIManager::MyGameOverNoThanks));
+    Button(world, "SkipBtn", revive, centre, {0, -380}, {360, 110}, {1, 1, 1, 0.25f}, "Skip",
+           press(&UIManager::SkipReviveBtn));
+
+    // The game-over screen.
+    SceneObject* over = Panel(world, "GameOver", canvasObject);
+    over->AddComponent<engine::Image>()->color = kPanel;
+    ui->gameOverUI = over;
+    Label(world, "Title", over, top, {0, -200}, {900, 140}, "Game Over", 110, engine::FontStyle::Bold);
+    auto* shot = Rect(world, "Screenshot", over, centre, {0, 180}, {540, 960});
+    ui->shareImage = shot->Object().AddComponent<engine::RawImage>();
+    engine::Button* restart = Button(world, "RestartBtn", over, bottom, {0, 420}, {520, 170}, kAccent, "Replay", [ui] {
+        ui->PlayButtonSound();
+        ui->RestartBtn(0.5f);
+    });
+    ui->restartBtn = &restart->Object();
+    Button(world, "HomeBtn", over, bottom, {-360, 420}, {150, 150}, kButton, "", press(&UIManager::Home));
+    Button(world, "CharacterBtn", over, bottom, {360, 420}, {150, 150}, kButton, "", press(&UIManager::CharacterBtn));
+    engine::Button* share = Button(world, "ShareBtn", over, bottom, {-200, 220}, {150, 150}, kButton, "",
+                                   press(&UIManager::NativeShareBtn));
+    ui->shareBtn = &share->Object();
+    ui->dailyRewardBtn = Button(world, "DailyRewardBtn", over, bottom, {160, 220}, {320, 150}, kAccent, "",
+                                press(&UIManager::DailyRewardBtn));
+    ui->rewardText = Label(world, "RewardText", &ui->dailyRewardBtn->Object(), centre, {}, {320, 150}, "Grap", 52,
+                           engine::FontStyle::Bold);
+    engine::Button* coinsAd = Button(world, "WatchAdForCoinsBtn", over, bottom, {0, 60}, {520, 120}, kButton,
+                                     "+50 coins", press(&UIManager::WatchAdForCoinsBtn));
+    ui->watchAdForCoinsBtn = &coinsAd->Object();
+
+    // The coin reward counter, over everything.
+    SceneObject* counter = Panel(world, "RewardedCoins", canvasObject);
+    auto* sun = Rect(world, "Sunburst", counter, centre, {0, 200}, {700, 700});
+    sun->Object().AddComponent<engine::Image>()->color = {1, 0.9f, 0.4f, 0.6f};
+    auto* coins = counter->AddComponent<MarquilGames::RewardedCoinsController>();
+    coins->sunbrust = &sun->Object();
+    coins->coinTxt = Label(world, "CoinCount", counter, centre, {0, 200}, {600, 200}, "0", 140, engine::FontStyle::Bold);
+    ui->rewardedCoinsControl = coins;
+
+    // Sound switch and the two fold-out button groups.
+    engine::Button* soundOn = Button(world, "SoundOnBtn", canvasObject, {0, 1}, {110, -120}, {120, 120}, kButton, "",
+                                     press(&UIManager::ToggleSound));
+    ui->soundOnBtn = &soundOn->Object();
+    engine::Button* soundOff = Button(world, "SoundOffBtn", canvasObject, {0, 1}, {110, -120}, {120, 120},
+                                      {0.5f, 0.5f, 0.55f, 1}, "", press(&UIManager::ToggleSound));
+    ui->soundOffBtn = &soundOff->Object();
+
+    auto* settings = Rect(world, "SettingsGroup", canvasObject, {0, 1}, {110, -260}, {120, 360});
+    Button(world, "SettingBtn", &settings->Object(), {0.5f, 1}, {0, -60}, {120, 120}, kButton, "",
+           press(&UIManager::SettingBtn));
+    Button(world, "BackBtn", &settings->Object(), {0.5f, 1}, {0, -200}, {120, 120}, kButton, "",
+           press(&UIManager::BackBtn));
+    auto* settingAnim = settings->Object().AddComponent<engine::Animator>();
+    settingAnim->states = {
+        {ui->settingBtns_Show, 0.3f, engine::AnimationState::Ease::EaseInOut,
+         {engine::AnimationTrack::Move("", {110, -260}, {110, -460})}},
+        {ui->settingBtns_Hide, 0.3f, engine::AnimationState::Ease::EaseInOut,
+         {engine::AnimationTrack::Move("", {110, -460}, {110, -260})}},
+    };
+    ui->settingAnim = settingAnim;
+
+    auto* services = Rect(world, "ServicesGroup", canvasObject, {1, 1}, {-110, -260}, {120, 520});
+    Button(world, "RateBtn", &services->Object(), {0.5f, 1}, {0, -60}, {120, 120}, kButton, "",
+           press(&UIManager::RateAppBtn));
+    Button(world, "TwitterBtn", &services->Object(), {0.5f, 1}, {0, -200}, {120, 120}, kButton, "",
+           press(&UIManager::TwitterShareBtn));
+    Button(world, "FacebookBtn", &services->Object(), {0.5f, 1}, {0, -340}, {120, 120}, kButton, "",
+           press(&UIManager::FacebookShareBtn));
+    auto* servicesAnim = services->Object().AddComponent<engine::Animator>();
+    servicesAnim->states = {
+        {ui->servicesBtns_Hide, 0.3f, engine::AnimationState::Ease::EaseInOut,
+         {engine::AnimationTrack::Move("", {-110, -260}, {200, -260})}},
+        {ui->servicesBtns_Show, 0.3f, engine::AnimationState::Ease::EaseInOut,
+         {engine::AnimationTrack::Move("", {200, -260}, {-110, -260})}},
+    };
+    ui->servicesAnim = servicesAnim;
+
+    // As the editor leaves them: the run display, the offers and the counter start hidden
+    // until the run screens show them.
+    revive->SetActive(false);
+    over->SetActive(false);
+    counter->SetActive(false);
+}
+
+}  // namespace hop::content

@@ -1,0 +1,143 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+/// A span of wall-clock time in 100-nanosecond ticks, the unit stored moments use.
+using TimeSpan = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+
+/// Ticks from 0001-01-01 00:00:00 to the Unix epoch.
+inline constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;
+/// The last tick of 9999-12-31, the latest moment the stored form can hold.
+inline constexpr std::int64_t kMaxMomentTicks = 3'155'378'975'999'999'999;
+
+/// The device's calendar clock: now in UTC, and the local zone's offset at a moment.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    /// Now, in UTC, as ticks since 0001-01-01 00:00:00.
+    virtual std::int64_t UtcNowTicks() const = 0;
+    /// Local time minus UTC at the UTC moment `utcTicks`, in ticks.
+    virtual std::int64_t LocalOffsetTicks(std::int64_t utcTicks) const = 0;
+};
+
+/// The zone offset the C library gives for a UTC moment (TZ, tzset): what every clock uses.
+std::int64_t SystemLocalOffsetTicks(std::int64_t utcTicks);
+
+/// The real clock.
+class SystemWallClock final : public WallClock {
+public:
+    std::int64_t UtcNowTicks() const override;
+    std::int64_t LocalOffsetTicks(std::int64_t utcTicks) const override { return SystemLocalOffsetTicks(utcTicks); }
+};
+
+/// A clock that stands still until moved; the zone still comes from the C library, so a
+/// test that changes TZ sees the change.
+class FixedWallClock final : public WallClock {
+public:
+    explicit FixedWallClock(std::int64_t utcTicks) : now_(utcTicks) {}
+    std::int64_t UtcNowTicks() const override { return now_; }
+    std::int64_t LocalOffsetTicks(std::int64_t utcTicks) const override { return SystemLocalOffsetTicks(utcTicks); }
+    void Set(std::int64_t utcTicks) { now_ = utcTicks; }
+    void Advance(TimeSpan span) { now_ += span.count(); }
+
+private:
+    std::int64_t now_;
+};
+
+/// Opens a link in the browser or the app that handles it.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void OpenURL(std::string_view url) = 0;
+};
+
+/// What the share sheet is handed: files with their MIME types (same order), subject, text.
+struct ShareRequest {
+    std::string subject;
+    std::string text;
+    std::vector<std::string> files;
+    std::vector<std::string> mimes;
+};
+
+/// The native-share plugin behind the phone's share sheet.
+class NativeSharePlugin {
+public:
+    virtual ~NativeSharePlugin() = default;
+    virtual void Share(const ShareRequest& request) = 0;
+};
+
+/// The text-share plugin: it receives the title and the address as one text, a line break between.
+class TextSharePlugin {
+public:
+    virtual ~TextSharePlugin() = default;
+    virtual void ShareText(std::string_view title, std::string_view address) = 0;
+};
+
+/// The platform's share intent, e.g. action "android.intent.action.SEND", type "text/plain".
+struct ShareIntent {
+    std::string action;
+    std::string type;
+    std::string extraText;
+};
+
+class ShareIntentLauncher {
+public:
+    virtual ~ShareIntentLauncher() = default;
+    /// Starts the intent from the current activity; no chooser.
+    virtual void StartActivity(const ShareIntent& intent) = 0;
+};
+
+/// Records custom events by name.
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void CustomEvent(std::string_view name) = 0;
+};
+
+/// The default display's size in pixels and its density per axis.
+struct DisplayMetrics {
+    int widthPixels = 0;
+    int heightPixels = 0;
+    float xdpi = 0;
+    float ydpi = 0;
+};
+
+class DisplayMetricsSource {
+public:
+    virtual ~DisplayMetricsSource() = default;
+    virtual DisplayMetrics Metrics() const = 0;
+};
+
+/// Every phone service the game asks for, as one platform provides them.
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+    virtual UrlOpener& Urls() = 0;
+    virtual NativeSharePlugin& NativeShare() = 0;
+    virtual TextSharePlugin& TextShare() = 0;
+    virtual ShareIntentLauncher& Intents() = 0;
+    virtual Analytics& GetAnalytics() = 0;
+    virtual DisplayMetricsSource& Display() = 0;
+    virtual WallClock& Clock() = 0;
+};
+
+/// Gives the world its platform services, replacing any earlier ones. They live on a
+/// persistent object named "Platform" and go with it, at the latest when the world goes.
+PlatformServices& AttachPlatformServices(World& world, std::unique_ptr<PlatformServices> services);
+/// The world's platform services, or null when none were attached.
+PlatformServices* FindPlatformServices(const World& world);
+
+/// The world's clock, or the system clock when the world has no platform services.
+WallClock& ClockOf(const World& world);
+/// Opens `url` through the world's platform; logs and does nothing without one.
+void OpenURL(World& world, std::string_view url);
+
+}  // namespace engine

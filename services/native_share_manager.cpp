@@ -1,0 +1,45 @@
+#include "services/native_share_manager.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/world.h"
+#include "engine/platform/services.h"
+
+namespace MarquilGames {
+
+NativeShareManager& NativeShareManager::SetSubject(std::optional<std::string_view> value) {
+    if (value) subject = *value;
+    return *this;
+}
+
+NativeShareManager& NativeShareManager::SetText(std::optional<std::string_view> value) {
+    if (value) text = *value;
+    return *this;
+}
+
+NativeShareManager& NativeShareManager::AddFile(std::string_view filePath, std::optional<std::string_view> mime) {
+    std::error_code ec;
+    if (!filePath.empty() && std::filesystem::is_regular_file(std::filesystem::path(filePath), ec)) {
+        files.emplace_back(filePath);
+        mimes.emplace_back(mime.value_or(""));
+    } else {
+        world_.Log().Write("File does not exist at path or permission denied: " + std::string(filePath));
+    }
+    return *this;
+}
+
+void NativeShareManager::Share() {
+    if (files.empty() && subject.empty() && text.empty()) {
+        world_.Log().Write("Share Error: attempting to share nothing!");
+        return;
+    }
+    engine::PlatformServices* platform = engine::FindPlatformServices(world_);
+    if (!platform) {
+        world_.Log().Write("NativeShareManager: this platform has no share sheet; nothing was shared");
+        return;
+    }
+    platform->NativeShare().Share({subject, text, files, mimes});
+}
+
+}  // namespace MarquilGames
