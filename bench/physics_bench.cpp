@@ -1,5 +1,6 @@
 // The physics step on a long track: ~1000 colliders, nearly all still, a ball moving
-// through them and a recycler sending passed tiles to the front.
+// through them and a recycler sending passed tiles to the front. Only colliders with a
+// body look for contacts, so the ball and the recycler carry kinematic ones.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,6 +53,7 @@ struct Track {
     SceneObject* ball = nullptr;
     SceneObject* recycler = nullptr;
     Recycler* recycling = nullptr;
+    SceneObject* sweeper = nullptr;
     float frontZ = 0;
 };
 
@@ -93,12 +95,14 @@ std::unique_ptr<Track> BuildTrack(bool withRecycler) {
     track->ball = w.CreateObject("Ball");
     track->ball->GetTransform().SetPosition({0, 0, 0});
     track->ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    track->ball->AddComponent<engine::Rigidbody>()->isKinematic = true;
     if (withRecycler) {
         track->recycler = w.CreateObject("Recycler");
         track->recycler->GetTransform().SetPosition({0, -0.6f, -8});
         auto* wall = track->recycler->AddComponent<BoxCollider>();
         wall->isTrigger = true;
         wall->size = {40, 20, 1};
+        track->recycler->AddComponent<engine::Rigidbody>()->isKinematic = true;
         track->recycling = track->recycler->AddComponent<Recycler>();
         track->recycling->frontZ = &track->frontZ;
     }
@@ -106,10 +110,11 @@ std::unique_ptr<Track> BuildTrack(bool withRecycler) {
     return track;
 }
 
-// Ball and recycler move on together, so the track keeps its length.
+// Ball, recycler and sweeper move on together, so the track keeps its length.
 void Advance(Track& track, float dz) {
     track.ball->GetTransform().Translate({0, 0, dz});
     if (track.recycler) track.recycler->GetTransform().Translate({0, 0, dz});
+    if (track.sweeper) track.sweeper->GetTransform().Translate({0, 0, dz});
 }
 
 void Report(benchmark::State& state, const engine::PhysicsWorld& physics, std::size_t allocationsBefore) {
@@ -177,6 +182,45 @@ void BM_PhysicsStepSlidingTiles(benchmark::State& state) {
     state.counters["sliding_tiles"] = static_cast<double>(sliding.size());
 }
 BENCHMARK(BM_PhysicsStepSlidingTiles);
+
+// The game's hardest band as the physics sees it: about half the tiles (180) slide every
+// frame while three bodies (ball, recycler, a sweeper far behind) move along the track.
+void BM_PhysicsStepSlidingTilesThreeBodies(benchmark::State& state) {
+    auto track = BuildTrack(true);
+    World& w = *track->world;
+    track->sweeper = w.CreateObject("Sweeper");
+    track->sweeper->GetTransform().SetPosition({0, 0, -30});
+    auto* broom = track->sweeper->AddComponent<BoxCollider>();
+    broom->isTrigger = true;
+    broom->size = {60, 30, 2};
+    track->sweeper->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    engine::PhysicsWorld& physics = w.Physics();
+    while (track->recycling->recycled < kTiles) {
+        Advance(*track, kBallSpeed * kFrame);
+        physics.Step(kFrame);
+    }
+    std::vector<engine::Transform*> sliding;
+    int tiles = 0;
+    for (SceneObject* root : w.Roots()) {
+        if (root->Tag() == "Tile" && tiles++ % 2 == 0 && sliding.size() < 180) sliding.push_back(&root->GetTransform());
+    }
+    float t = 0;
+    auto frame = [&] {
+        t += kFrame;
+        for (std::size_t i = 0; i < sliding.size(); ++i) {
+            Vec3 p = sliding[i]->Position();
+            sliding[i]->SetPosition({std::sin(t * 2 + static_cast<float>(i)), p.y, p.z});
+        }
+        Advance(*track, kBallSpeed * kFrame);
+        physics.Step(kFrame);
+    };
+    for (int i = 0; i < 120; ++i) frame();
+    const std::size_t before = hop::bench::AllocationCount();
+    for (auto _ : state) frame();
+    Report(state, physics, before);
+    state.counters["sliding_tiles"] = static_cast<double>(sliding.size());
+}
+BENCHMARK(BM_PhysicsStepSlidingTilesThreeBodies);
 
 // A ball with a rigid body resting on a solid floor, on top of the still track.
 void BM_PhysicsStepRestingBody(benchmark::State& state) {

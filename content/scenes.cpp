@@ -6,6 +6,7 @@
 #include "content/game_scene.h"
 #include "content/song_catalogue.h"
 #include "content/sounds.h"
+#include "content/synth/clips.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/storage/resources.h"
 
@@ -23,8 +24,8 @@ void Install(engine::World& world) {
     RegisterSoundClips(res);
     for (int i = 0; i < kSongCount; ++i) {
         std::string path = "Songs/" + std::to_string(i);
-        float length = Songs()[static_cast<std::size_t>(i)].LengthSeconds();
-        res.Register(path, [path, length] { return std::make_unique<engine::AudioClip>(path, length); });
+        // Synthesised when first heard; the clip knows its length before that.
+        res.Register(path, [i] { return synth::MakeSongClip(i); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/synth/clips.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/storage/resources.h"
 #include "services/sound_manager.h"
@@ -34,8 +35,8 @@ void RegisterSoundClips(engine::Resources& resources) {
         std::string path = SoundClipPath(e.name);
         // Registering again would remake the clip under the persistent SoundManager's pointers.
         if (resources.Has(path)) continue;
-        float length = e.lengthSeconds;
-        resources.Register(path, [path, length] { return std::make_unique<engine::AudioClip>(path, length); });
+        std::string name(e.name);
+        resources.Register(path, [name] { return synth::MakeEffectClip(name); });
     }
 }
 

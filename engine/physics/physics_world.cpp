@@ -20,9 +20,19 @@ constexpr std::size_t kPairReserve = 1024;
 constexpr float kSubStepFraction = 0.5f;
 constexpr int kMaxSubSteps = 32;
 constexpr int kPushIterations = 4;
-constexpr std::size_t kPrefetchAhead = 16;
-// Past this share of moved colliders one sweep over everything beats a search per mover.
-constexpr std::size_t kSweepAllWhenOneIn = 2;
+constexpr std::size_t kPrefetchAhead = 8;
+// Cells of a few units along z: a tile fits in one or two, and tiles keep their z while
+// they slide. The ring wraps every kCellCount cells; what shares a cell from a lap away
+// is sorted out by the bounds test.
+constexpr std::size_t kCellCount = 1024;
+constexpr std::size_t kCellReserve = 16;
+constexpr float kCellSize = 4.0f;
+constexpr std::int32_t kCellMask = static_cast<std::int32_t>(kCellCount) - 1;
+// Anything longer than this in z goes in the wide list, which every query looks through.
+constexpr std::int64_t kMaxCellsFiled = 16;
+constexpr float kFarZ = 1e9f;
+
+std::int64_t CellOf(float z) { return static_cast<std::int64_t>(std::floor(z * (1.0f / kCellSize))); }
 
 std::uint64_t KeyOf(std::uint32_t a, std::uint32_t b) {
     return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
@@ -36,13 +46,6 @@ bool Finite(const Bounds& b) {
 Bounds Union(const Bounds& a, const Bounds& b) {
     return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)},
             {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
-}
-
-// The lowest min.z of anything whose z range can reach `z`, with room for the rounding
-// of max - min.
-float ReachFrom(float z, float maxSpan) {
-    float from = z - maxSpan;
-    return from - (std::fabs(from) + maxSpan) * 1e-6f - 1e-6f;
 }
 
 Bounds SphereBounds(Vec3 c, float r) { return {c - Vec3{r, r, r}, c + Vec3{r, r, r}}; }
@@ -169,20 +172,19 @@ bool RayHitsBounds(const Ray& ray, const Bounds& b, float maxDistance) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {
-    colliders_.reserve(kColliderReserve);
     proxies_.reserve(kColliderReserve);
-    movedById_.reserve(kColliderReserve);
-    poses_.reserve(kColliderReserve);
     freeIds_.reserve(kColliderReserve);
+    cells_.resize(kCellCount);
+    for (auto& cell : cells_) cell.reserve(kCellReserve);
+    wide_.reserve(16);
     bodies_.reserve(16);
     overlaps_.reserve(kPairReserve);
     current_.reserve(kPairReserve);
     entered_.reserve(kPairReserve);
     recheck_.reserve(kPairReserve);
-    activeTriggers_.reserve(128);
-    activeSolids_.reserve(128);
-    movers_.reserve(kColliderReserve);
+    queriers_.reserve(64);
     candidates_.reserve(64);
+    refile_.reserve(64);
     spheres_.reserve(8);
 }
 
@@ -198,24 +200,31 @@ void PhysicsWorld::Add(Collider& c) {
         c.shape_ = Collider::Shape::Other;
     }
     if (freeIds_.empty()) {
-        c.physicsId_ = nextId_++;
-        movedById_.push_back(1);
-        poses_.emplace_back();
+        c.physicsId_ = static_cast<std::uint32_t>(proxies_.size());
+        proxies_.emplace_back();
     } else {
         c.physicsId_ = freeIds_.back();
         freeIds_.pop_back();
     }
-    // Appended past the proxies: its first step builds a fresh one and counts it as moved.
-    c.physicsSlot_ = static_cast<std::int32_t>(colliders_.size());
-    colliders_.push_back(&c);
+    c.physicsSlot_ = static_cast<std::int32_t>(c.physicsId_);
+    Proxy& p = proxies_[c.physicsId_];
+    p = Proxy{};
+    p.collider = &c;
+    p.transform = &c.GetTransform();
+    p.object = &c.Object();
+    // Filed, and its body found, at the next sync: its shape fields may still be set up after this.
+    p.fresh = true;
+    p.trigger = c.isTrigger;
     ++colliderCount_;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c.physicsSlot_ < 0) return;
-    colliders_[static_cast<std::size_t>(c.physicsSlot_)] = nullptr;
+    const std::uint32_t id = c.physicsId_;
+    Unfile(id);
+    proxies_[id] = Proxy{};
     c.physicsSlot_ = -1;
-    freeIds_.push_back(c.physicsId_);
+    freeIds_.push_back(id);
     --colliderCount_;
     // Forget its pairs: coming back enters afresh, and a reused address or id can't match.
     std::size_t out = 0;
@@ -225,7 +234,7 @@ void PhysicsWorld::Remove(Collider& c) {
     }
     overlaps_.resize(out);
     for (Pair& p : entered_) {
-        if (p.a == &c || p.b == &c) p = {nullptr, nullptr, 0, 0};
+        if (p.a == &c || p.b == &c) p.a = p.b = nullptr;
     }
 }
 
@@ -233,26 +242,113 @@ void PhysicsWorld::Add(Rigidbody& b) {
     if (b.physicsSlot_ >= 0) return;
     b.physicsSlot_ = static_cast<std::int32_t>(bodies_.size());
     bodies_.push_back(&b);
+    ++bodyEpoch_;
 }
 
 void PhysicsWorld::Remove(Rigidbody& b) {
     if (b.physicsSlot_ < 0) return;
     bodies_[static_cast<std::size_t>(b.physicsSlot_)] = nullptr;
     b.physicsSlot_ = -1;
+    // Proxies may point at it, and it may be gone before the next step: look again then.
+    ++bodyEpoch_;
 }
 
-std::size_t PhysicsWorld::ColliderCount() const { return colliderCount_; }
+// --- z cells -----------------------------------------------------------------------------
+
+
+void PhysicsWorld::File(std::uint32_t id) {
+    Proxy& p = proxies_[id];
+    const float lo = p.bounds.min.z;
+    const float hi = p.bounds.max.z;
+    const std::int64_t c0 = CellOf(lo);
+    const std::int64_t c1 = CellOf(hi);
+    if (p.filed) {
+        if (!p.wide && c0 == p.cellLo && c1 == p.cellHi) return;
+        if (p.wide && !(c1 - c0 < kMaxCellsFiled && std::fabs(lo) < kFarZ && std::fabs(hi) < kFarZ)) return;
+        Unfile(id);
+    }
+    p.filed = true;
+    if (!(std::fabs(lo) < kFarZ && std::fabs(hi) < kFarZ) || c1 - c0 >= kMaxCellsFiled) {
+        p.wide = true;
+        wide_.push_back(id);
+        return;
+    }
+    p.wide = false;
+    p.cellLo = static_cast<std::int32_t>(c0);
+    p.cellHi = static_cast<std::int32_t>(c1);
+    for (std::int32_t c = p.cellLo; c <= p.cellHi; ++c) cells_[static_cast<std::size_t>(c & kCellMask)].push_back(id);
+}
+
+void PhysicsWorld::Unfile(std::uint32_t id) {
+    Proxy& p = proxies_[id];
+    if (!p.filed) return;
+    p.filed = false;
+    auto drop = [id](std::vector<std::uint32_t>& list) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (list[k] != id) continue;
+            // Keep the order: ties in z go out in the order they were filed.
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+            return;
+        }
+    };
+    if (p.wide) {
+        drop(wide_);
+        return;
+    }
+    for (std::int32_t c = p.cellLo; c <= p.cellHi; ++c) drop(cells_[static_cast<std::size_t>(c & kCellMask)]);
+}
+
+template <class F>
+void PhysicsWorld::ForEachNear(float zLo, float zHi, F&& visit) {
+    // Each id once per query, however many of the cells it lies in, with its bounds
+    // brought up to date first.
+    const std::uint32_t stamp = ++queryStamp_;
+    refile_.clear();
+    auto once = [&](std::uint32_t id) {
+        Proxy& p = proxies_[id];
+        if (p.seen == stamp) return;
+        p.seen = stamp;
+        Refresh(p, false);
+        visit(id, p);
+    };
+    WalkCells(zLo, zHi, once);
+    for (std::uint32_t id : refile_) {
+        Proxy& p = proxies_[id];
+        if (!p.collider) continue;
+        if (p.finite) {
+            File(id);
+        } else {
+            Unfile(id);
+        }
+    }
+    refile_.clear();
+}
+
+template <class F>
+void PhysicsWorld::WalkCells(float zLo, float zHi, F&& once) {
+    for (std::uint32_t id : wide_) once(id);
+    if (!(std::fabs(zLo) < kFarZ && std::fabs(zHi) < kFarZ)) {
+        for (std::size_t c = 0; c < cells_.size(); ++c) {
+            for (std::uint32_t id : cells_[c]) once(id);
+        }
+        return;
+    }
+    const std::int64_t c0 = CellOf(zLo);
+    const std::int64_t c1 = std::min(CellOf(zHi), c0 + static_cast<std::int64_t>(kCellCount) - 1);
+    for (std::int64_t c = c0; c <= c1; ++c) {
+        for (std::uint32_t id : cells_[static_cast<std::size_t>(c & kCellMask)]) once(id);
+    }
+}
 
 // --- the step ----------------------------------------------------------------------------
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0)) dt = 0;  // a paused frame (or a bad one) moves nothing but still reports contacts
+    ++stepCount_;
     Integrate(dt);
-    RefreshProxies();
-    if (ResolveCollisions()) {
-        RefreshMovers();
-        SortProxies();
-    }
+    Sync();
+    ResolveCollisions();
+    RefreshQueriers();
     FindContacts();
     DispatchEnters();
 }
@@ -280,18 +376,15 @@ void PhysicsWorld::Integrate(float dt) {
         b->velocity = v;
         b->accumulatedForce_ = {};
         b->stepStart_ = t.Position();
-        // Always written, even at rest: it marks the body's colliders as moved this step,
-        // which the collision pass relies on to refresh their bounds.
         t.SetPosition(b->stepStart_ + v * dt);
     }
     bodies_.resize(out);
 }
 
-bool PhysicsWorld::Refresh(Proxy& p, bool firstThisStep) {
+bool PhysicsWorld::Refresh(Proxy& p, bool fileNow) {
     // Bit-wise comparisons: this runs for every collider every step, and most are still.
     const Collider& c = *p.collider;
-    const Transform& t = c.GetTransform();
-    const std::uint32_t version = t.Version();
+    const std::uint32_t version = p.transform->Version();
     const bool sphere = c.shape_ == Collider::Shape::Sphere;
     const bool box = c.shape_ == Collider::Shape::Box;
     bool sameShape = c.isTrigger == p.trigger && SameBits(c.center, p.center);
@@ -304,155 +397,68 @@ bool PhysicsWorld::Refresh(Proxy& p, bool firstThisStep) {
             sameShape = false;  // a shape this world doesn't know is never cached
         }
     }
-    if (sameShape && version == p.version) return false;
-    const bool wasFinite = p.finite;
+    if (sameShape && version == p.version && !p.fresh) return false;
+    p.fresh = false;
     p.version = version;
     p.center = c.center;
     p.extent = ExtentOf(c, sphere, box);
     p.trigger = c.isTrigger;
-    PoseRecord& pose = poses_[p.id];
-    if (firstThisStep) pose.previous = pose.current;
-    Pose& now = pose.current;
-    Bounds b;
-    if (sphere) {
-        const auto& s = static_cast<const SphereCollider&>(c);
-        now.origin = s.WorldCenter();
-        now.radius = s.WorldRadius();
-        b = SphereBounds(now.origin, now.radius);
-        p.axisAligned = false;
-    } else {
-        const Mat4& m = t.LocalToWorld();
-        for (int i = 0; i < 9; ++i) now.linear[i] = m.m[i / 3 * 4 + i % 3];
-        now.origin = m.Translation();
-        b = c.WorldBounds();
-        p.axisAligned = box && AxisAligned(m);
-    }
+    const Bounds b = c.WorldBounds();
+    p.axisAligned = box && AxisAligned(p.transform->LocalToWorld());
     p.finite = Finite(b);
+    const std::uint32_t id = c.physicsId_;
     p.bounds = p.finite ? b : Bounds{};
-    // A new collider arrives reshaped (its proxy was made with a version that can't match).
-    p.reshaped = p.reshaped || !sameShape || !p.finite || p.finite != wasFinite;
-    return true;
-}
-
-bool PhysicsWorld::SameRelation(const Proxy& a, const Proxy& b) const {
-    // Both kept their shapes and only slid by one common offset since last step (a tile and
-    // the marks riding on it, a coin spinning in place): whether they touch can't have changed.
-    if (a.reshaped || b.reshaped) return false;
-    Vec3 shift[2];
-    const Proxy* pair[2] = {&a, &b};
-    for (int k = 0; k < 2; ++k) {
-        const Proxy& p = *pair[k];
-        const PoseRecord& pose = poses_[p.id];
-        const Pose& before = p.moved ? pose.previous : pose.current;
-        if (p.collider->shape_ == Collider::Shape::Sphere) {
-            // Turning a sphere changes nothing; its radius may wobble by rounding of the scale.
-            if (!(std::fabs(pose.current.radius - before.radius) <= 1e-6f * pose.current.radius)) return false;
-        } else {
-            for (int i = 0; i < 9; ++i) {
-                if (!SameBits(before.linear[i], pose.current.linear[i])) return false;
-            }
-        }
-        shift[k] = pose.current.origin - before.origin;
-    }
-    // A child under a moved parent lands a few ulps off the parent's own shift.
-    const Vec3 at = poses_[a.id].current.origin;
-    const Vec3 bt = poses_[b.id].current.origin;
-    for (int i = 0; i < 3; ++i) {
-        const float slack = 1e-6f * (std::fabs(Get(at, i)) + std::fabs(Get(bt, i)) + 1.0f);
-        if (!(std::fabs(Get(shift[0], i) - Get(shift[1], i)) <= slack)) return false;
+    if (!fileNow) {
+        // Met during a walk over the cells: filed once the walk is done.
+        refile_.push_back(id);
+    } else if (p.finite) {
+        File(id);
+    } else {
+        Unfile(id);
     }
     return true;
 }
 
-void PhysicsWorld::RefreshProxies() {
-    movers_.clear();
-    maxSpanZ_ = 0;
-    const std::size_t known = proxies_.size();  // colliders_[i] for i < known had a proxy last step
-    const std::size_t n = colliders_.size();
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        // Colliders and their transforms lie all over the heap: fetch ahead, so the misses
-        // overlap instead of queueing.
-        if (i + 2 * kPrefetchAhead < n) __builtin_prefetch(colliders_[i + 2 * kPrefetchAhead]);
-        if (i + kPrefetchAhead < n) {
-            if (const Collider* next = colliders_[i + kPrefetchAhead]) {
-                __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
-                const char* t = reinterpret_cast<const char*>(&next->GetTransform());
-                const char* o = reinterpret_cast<const char*>(&next->Object());
-                __builtin_prefetch(t + sizeof(Transform) - 8);   // where the version sits
-                __builtin_prefetch(o + sizeof(SceneObject) - 16);  // and the active flags
-            }
+Rigidbody* PhysicsWorld::BodyAbove(const Transform& t) const {
+    // The nearest registered body on the object or above it. Bodies are few, so matching
+    // them by object beats looking through every ancestor's components.
+    for (const Transform* at = &t; at; at = at->Parent()) {
+        const SceneObject* o = &at->Object();
+        for (Rigidbody* b : bodies_) {
+            if (b && &b->Object() == o) return b;
         }
-        Collider* c = colliders_[i];
-        if (!c) continue;
-        if (out != i) {
-            colliders_[out] = c;
-            c->physicsSlot_ = static_cast<std::int32_t>(out);
-        }
-        // Worked on in place: copying a proxy whose flags were just written stalls on
-        // store forwarding.
-        if (i >= known) {
-            Proxy fresh{c, {}, &c->Object(), c->physicsId_, 0, {}, {}, c->isTrigger, true, true, false, false, false};
-            fresh.version = c->GetTransform().Version() + 1;  // forces the first bounds
-            if (out < proxies_.size()) {
-                proxies_[out] = fresh;
-            } else {
-                proxies_.push_back(fresh);
-            }
-        } else if (out != i) {
-            proxies_[out] = proxies_[i];
-        }
-        Proxy& p = proxies_[out];
-        p.reshaped = i >= known;
-        const bool changed = Refresh(p, true) || i >= known;
-        p.moved = changed;
-        movedById_[p.id] = changed ? 1 : 0;
-        if (changed) {
-            // Registered means active and enabled: no hook runs while the step does.
-            p.live = p.finite;
-            movers_.push_back(c);
-        }
-        if (p.live) maxSpanZ_ = std::max(maxSpanZ_, p.bounds.max.z - p.bounds.min.z);
-        ++out;
     }
-    colliders_.resize(out);
-    proxies_.resize(out);
-    SortProxies();
+    return nullptr;
 }
 
-void PhysicsWorld::SortProxies() {
-    // The order barely changes from step to step, so an insertion sort is nearly a scan;
-    // a scene that just loaded is far from sorted and gets a full sort instead.
+bool PhysicsWorld::Querier(const Proxy& p) const {
+    // Registered means active and enabled.
+    return p.finite && p.body && p.body->physicsSlot_ >= 0;
+}
+
+void PhysicsWorld::Sync() {
+    // A placement change bumps the transform's version (a parent's reaches its children),
+    // so one look at each version finds everything that moved, wherever it went.
+    const bool rebind = boundEpoch_ != bodyEpoch_;
+    boundEpoch_ = bodyEpoch_;
+    queriers_.clear();
     const std::size_t n = proxies_.size();
-    const std::size_t budget = 8 * n + 64;
-    std::size_t lo = n;
-    std::size_t hi = 0;
-    std::size_t moves = 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        const float key = proxies_[i].bounds.min.z;
-        if (!(key < proxies_[i - 1].bounds.min.z)) continue;
-        Proxy p = proxies_[i];
-        std::size_t j = i;
-        do {
-            proxies_[j] = proxies_[j - 1];
-            --j;
-            ++moves;
-        } while (j > 0 && key < proxies_[j - 1].bounds.min.z);
-        proxies_[j] = p;
-        lo = std::min(lo, j);
-        hi = i;
-        if (moves > budget) {
-            std::sort(proxies_.begin(), proxies_.end(),
-                      [](const Proxy& a, const Proxy& b) { return a.bounds.min.z < b.bounds.min.z; });
-            lo = 0;
-            hi = n - 1;
-            break;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) {
+            const Proxy& next = proxies_[i + kPrefetchAhead];
+            if (next.collider) {
+                __builtin_prefetch(next.transform);
+                __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + sizeof(Transform) - 8);
+                __builtin_prefetch(reinterpret_cast<const char*>(next.collider) + 64);
+            }
         }
-    }
-    // Keep the registry in the same order, so next step starts from a sorted list.
-    for (std::size_t k = lo; k <= hi && k < n; ++k) {
-        colliders_[k] = proxies_[k].collider;
-        proxies_[k].collider->physicsSlot_ = static_cast<std::int32_t>(k);
+        Proxy& p = proxies_[i];
+        if (!p.collider) continue;
+        // Only the version here: the collider itself is another cache miss, and its shape
+        // fields are checked whenever a query meets it.
+        // Reparenting moves the transform too, so a body can only change under a version bump.
+        if (((p.fresh || p.transform->Version() != p.version) && Refresh(p, true)) || rebind) p.body = BodyAbove(*p.transform);
+        if (Querier(p)) queriers_.push_back(static_cast<std::uint32_t>(i));
     }
 }
 
@@ -479,16 +485,12 @@ bool PhysicsWorld::ResolveCollisions() {
         }
         if (spheres_.empty() || !Finite(swept)) continue;
 
-        // Solids near the swept path, found by z in the sorted proxies.
+        // Solids near the swept path, from the cells it crosses.
         candidates_.clear();
-        const float zFrom = ReachFrom(swept.min.z, maxSpanZ_);
-        auto first = std::lower_bound(proxies_.begin(), proxies_.end(), zFrom,
-                                      [](const Proxy& p, float z) { return p.bounds.min.z < z; });
-        for (auto it = first; it != proxies_.end() && it->bounds.min.z <= swept.max.z; ++it) {
-            if (!it->live || it->trigger || it->object == &object || !it->bounds.Overlaps(swept)) continue;
-            if (it->collider->AttachedRigidbody() == body) continue;  // part of this body
-            candidates_.push_back(static_cast<std::uint32_t>(it - proxies_.begin()));
-        }
+        ForEachNear(swept.min.z, swept.max.z, [&](std::uint32_t id, const Proxy& p) {
+            if (p.trigger || !p.finite || p.object == &object || p.body == body || !p.bounds.Overlaps(swept)) return;
+            candidates_.push_back(id);
+        });
         if (candidates_.empty()) continue;
 
         int steps = 1;
@@ -528,108 +530,65 @@ bool PhysicsWorld::ResolveCollisions() {
     return anyPushed;
 }
 
-void PhysicsWorld::RefreshMovers() {
-    // Only a moving body can be pushed, and its colliders were refreshed this step already.
-    for (Collider* c : movers_) {
-        Proxy& p = proxies_[static_cast<std::size_t>(c->physicsSlot_)];
-        if (!Refresh(p, false)) continue;
-        p.live = p.finite;
+void PhysicsWorld::RefreshQueriers() {
+    // A pushed body has moved again, and any querier's shape fields may have changed.
+    std::size_t out = 0;
+    for (std::uint32_t id : queriers_) {
+        Proxy& p = proxies_[id];
+        Refresh(p, true);
+        if (Querier(p)) queriers_[out++] = id;
     }
+    queriers_.resize(out);
 }
 
 void PhysicsWorld::FindContacts() {
     current_.clear();
     entered_.clear();
     recheck_.clear();
-    // A pair of two unchanged colliders keeps last step's answer; pairs with a moved
-    // member are tested again below, and were-they-touching is looked up in recheck_.
-    for (const Pair& p : overlaps_) {
-        if (movedById_[p.idA] || movedById_[p.idB]) {
-            recheck_.push_back({KeyOf(p.idA, p.idB)});
-        } else {
-            current_.push_back(p);
-        }
-    }
+    for (const Pair& p : overlaps_) recheck_.push_back({KeyOf(p.idA, p.idB)});
     std::sort(recheck_.begin(), recheck_.end());
-    if (!movers_.empty()) {
-        if (movers_.size() * kSweepAllWhenOneIn >= proxies_.size()) {
-            SweepAll();
-        } else {
-            // Movers in z order, so where each one's search starts only ever moves forward.
-            std::uint32_t from = 0;
-            const auto n = static_cast<std::uint32_t>(proxies_.size());
-            for (std::uint32_t i = 0; i < n; ++i) {
-                if (proxies_[i].moved && proxies_[i].live) ScanAround(i, from);
+    // Queriers by z, so pairs come out from the back of the track forwards.
+    for (std::size_t i = 1; i < queriers_.size(); ++i) {
+        const std::uint32_t id = queriers_[i];
+        const float z = proxies_[id].bounds.min.z;
+        std::size_t j = i;
+        for (; j > 0 && z < proxies_[queriers_[j - 1]].bounds.min.z; --j) queriers_[j] = queriers_[j - 1];
+        queriers_[j] = id;
+    }
+    for (std::size_t i = 0; i < queriers_.size(); ++i) {
+        Proxy& q = proxies_[queriers_[i]];
+        q.rank = static_cast<std::uint32_t>(i + 1);
+        q.rankStep = stepCount_;
+    }
+    for (std::uint32_t qid : queriers_) {
+        const Proxy& q = proxies_[qid];
+        ForEachNear(q.bounds.min.z, q.bounds.max.z, [&](std::uint32_t id, const Proxy& c) {
+            if (id == qid || !(q.trigger || c.trigger) || c.object == q.object) return;
+            // Two bodies' colliders: the earlier querier has tested this pair already.
+            if (c.rankStep == stepCount_ && c.rank < q.rank && Querier(c)) return;
+            if (!c.finite || !q.bounds.Overlaps(c.bounds) || !ShapesOverlap(q, c)) return;
+            const bool qFirst = !(c.bounds.min.z < q.bounds.min.z);
+            const Proxy& a = qFirst ? q : c;
+            const Proxy& b = qFirst ? c : q;
+            const Pair pair{a.collider, b.collider, a.collider->physicsId_, b.collider->physicsId_, a.bounds.min.z,
+                            b.bounds.min.z};
+            current_.push_back(pair);
+            if (!std::binary_search(recheck_.begin(), recheck_.end(), PairKey{KeyOf(pair.idA, pair.idB)})) {
+                entered_.push_back(pair);
             }
-        }
+        });
     }
     overlaps_.swap(current_);
-}
-
-void PhysicsWorld::SweepAll() {
-    activeTriggers_.clear();
-    activeSolids_.clear();
-    auto expire = [this](std::vector<std::uint32_t>& active, float z) {
-        for (std::size_t k = 0; k < active.size();) {
-            if (proxies_[active[k]].bounds.max.z < z) {
-                active[k] = active.back();
-                active.pop_back();
-            } else {
-                ++k;
-            }
-        }
-    };
-    // A pair needs a trigger: solids are only ever tested against triggers.
-    const auto n = static_cast<std::uint32_t>(proxies_.size());
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Proxy& p = proxies_[i];
-        if (!p.live) continue;
-        const float z = p.bounds.min.z;
-        expire(activeTriggers_, z);
-        expire(activeSolids_, z);
-        for (std::uint32_t j : activeTriggers_) {
-            if (p.moved || proxies_[j].moved) TestPair(j, i);
-        }
-        if (p.trigger) {
-            for (std::uint32_t j : activeSolids_) {
-                if (p.moved || proxies_[j].moved) TestPair(j, i);
-            }
-            activeTriggers_.push_back(i);
-        } else {
-            activeSolids_.push_back(i);
-        }
+    // Enters go out back to front along the track (a recycler's before the pairs of what it takes).
+    for (std::size_t i = 1; i < entered_.size(); ++i) {
+        const Pair p = entered_[i];
+        auto before = [](const Pair& x, const Pair& y) {
+            return x.lowZ < y.lowZ || (x.lowZ == y.lowZ && x.highZ < y.highZ);
+        };
+        std::size_t j = i;
+        for (; j > 0 && before(p, entered_[j - 1]); --j) entered_[j] = entered_[j - 1];
+        entered_[j] = p;
     }
-}
-
-void PhysicsWorld::ScanAround(std::uint32_t mover, std::uint32_t& from) {
-    const Proxy& m = proxies_[mover];
-    // Everything whose z range can reach the mover's starts no earlier than this.
-    const float zFrom = ReachFrom(m.bounds.min.z, maxSpanZ_);
-    const auto n = static_cast<std::uint32_t>(proxies_.size());
-    while (from < n && proxies_[from].bounds.min.z < zFrom) ++from;
-    for (std::uint32_t k = from; k < n; ++k) {
-        const Proxy& q = proxies_[k];
-        if (q.bounds.min.z > m.bounds.max.z) break;
-        if (k == mover || !q.live || !(m.trigger || q.trigger)) continue;
-        if (q.moved && k < mover) continue;  // two movers: the earlier one's scan has it
-        if (k < mover) {
-            TestPair(k, mover);
-        } else {
-            TestPair(mover, k);
-        }
-    }
-}
-
-void PhysicsWorld::TestPair(std::uint32_t earlier, std::uint32_t later) {
-    const Proxy& a = proxies_[earlier];
-    const Proxy& b = proxies_[later];
-    if (a.object == b.object || !a.bounds.Overlaps(b.bounds)) return;
-    const bool was = std::binary_search(recheck_.begin(), recheck_.end(), PairKey{KeyOf(a.id, b.id)});
-    const bool now = SameRelation(a, b) ? was : ShapesOverlap(a, b);
-    if (!now) return;
-    const Pair pair{a.collider, b.collider, a.id, b.id};
-    current_.push_back(pair);
-    if (!was) entered_.push_back(pair);
 }
 
 void PhysicsWorld::DispatchEnters() {
@@ -752,40 +711,33 @@ bool PhysicsWorld::Penetration(Vec3 center, float radius, const Collider& other,
 
 // --- queries -----------------------------------------------------------------------------
 
-const Bounds* PhysicsWorld::FreshBounds(const Collider& c) const {
-    // Last step's bounds hold while the transform and the shape fields are as they were.
-    const auto slot = static_cast<std::size_t>(c.physicsSlot_);
-    if (slot >= proxies_.size()) return nullptr;
-    const Proxy& p = proxies_[slot];
-    const bool sphere = c.shape_ == Collider::Shape::Sphere;
-    const bool box = c.shape_ == Collider::Shape::Box;
-    if (p.collider != &c || !(sphere || box) || p.version != c.GetTransform().Version() || p.center != c.center ||
-        p.extent != ExtentOf(c, sphere, box)) {
-        return nullptr;
-    }
-    return &p.bounds;
-}
-
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) const {
     const float length = direction.Length();
     if (!(length > 1e-12f) || !(maxDistance >= 0) || !std::isfinite(length)) return false;
     const Ray ray{origin, direction / length};
+    // Things may have moved since the step: bring the cells up to date first. The world
+    // owns its physics as a plain member, so the cast only drops our own promise.
+    auto& self = const_cast<PhysicsWorld&>(*this);
+    self.Sync();
+    // Only the cells along the ray's z extent (a ray straight down touches one or two).
+    const float zEnd = origin.z + ray.direction.z * maxDistance;
+    const float slack = 1e-4f * (std::fabs(origin.z) + maxDistance + 1.0f);
     RaycastHit best;
     bool found = false;
     float reach = maxDistance;
-    for (Collider* c : colliders_) {
-        if (!c || !c->IsActiveAndEnabled()) continue;
-        const Bounds* cached = FreshBounds(*c);
-        if (!RayHitsBounds(ray, cached ? *cached : c->WorldBounds(), reach)) continue;
-        if (c->ContainsPoint(origin)) continue;  // the shape the ray starts in is not in the way
-        RaycastHit h;
-        if (!c->Raycast(ray, reach, h)) continue;
-        if (!found || h.distance < best.distance) {
-            best = h;
-            reach = h.distance;
-            found = true;
-        }
-    }
+    self.ForEachNear(std::min(origin.z, zEnd) - slack, std::max(origin.z, zEnd) + slack,
+                     [&](std::uint32_t, const Proxy& p) {
+                         if (!p.finite || !RayHitsBounds(ray, p.bounds, reach)) return;
+                         const Collider* c = p.collider;
+                         if (c->ContainsPoint(origin)) return;  // the shape the ray starts in is not in the way
+                         RaycastHit h;
+                         if (!c->Raycast(ray, reach, h)) return;
+                         if (!found || h.distance < best.distance) {
+                             best = h;
+                             reach = h.distance;
+                             found = true;
+                         }
+                     });
     if (found && hit) *hit = best;
     return found;
 }

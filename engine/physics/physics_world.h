@@ -9,8 +9,9 @@
 namespace engine {
 
 /// The world's physics: moves rigid bodies, resolves sphere-versus-solid collisions and
-/// reports trigger contacts once per new overlap. Contacts are gathered during the step
-/// and handed out after it.
+/// reports trigger contacts once per new overlap. A pair only exists when at least one of
+/// its colliders has an attached, active rigid body (kinematic counts): two colliders
+/// without one never meet. Contacts are gathered during the step and handed out after it.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(World& world);
@@ -18,7 +19,8 @@ public:
     Vec3 gravity{0, -9.81f, 0};
 
     /// One physics step of `dt` seconds: integrate, collide, then OnTriggerEnter on every
-    /// component of both objects of each pair that began to overlap (at least one trigger).
+    /// component of both objects of each pair that began to overlap (at least one trigger,
+    /// at least one body).
     void Step(float dt);
     /// The nearest collider hit along the ray within maxDistance, ignoring colliders that
     /// contain the origin; triggers are hit too.
@@ -29,47 +31,44 @@ public:
     void Add(Rigidbody& b);
     void Remove(Rigidbody& b);
 
-    std::size_t ColliderCount() const;
+    std::size_t ColliderCount() const { return colliderCount_; }
     std::size_t OverlapCount() const { return overlaps_.size(); }
 
 private:
-    // A registered collider as the step sees it, with the bounds cached from its placement
-    // and shape fields; kept in the registry's order, sorted by bounds.min.z.
+    // A registered collider as the step sees it (indexed by its id), with the bounds cached
+    // from its placement and shape fields, and the z cells it is filed under.
     struct Proxy {
-        Collider* collider;
-        Bounds bounds;  // empty while not live
-        const SceneObject* object;
-        std::uint32_t id;
-        std::uint32_t version;  // the transform version the bounds were made from
-        Vec3 center;            // the shape fields they were made from
-        Vec3 extent;            // radius or size
-        bool trigger;
-        bool moved;        // changed since the last step (or new)
-        bool reshaped;     // new, or its shape fields or finiteness changed, this step
-        bool finite;       // no NaN or infinity in the bounds
-        bool live;         // finite, on an active and enabled collider
-        bool axisAligned;  // a box whose axes are the world's: its bounds are exact
+        Collider* collider = nullptr;  // null while the id is free
+        const Transform* transform = nullptr;
+        const SceneObject* object = nullptr;
+        Rigidbody* body = nullptr;     // the attached one, as of the last refresh
+        Bounds bounds{};
+        std::uint32_t version = 0;     // the transform version the bounds were made from
+        Vec3 center{};                 // the shape fields they were made from
+        Vec3 extent{};                 // radius or size
+        std::int32_t cellLo = 0;       // filed under cells cellLo..cellHi
+        std::int32_t cellHi = -1;
+        std::uint32_t seen = 0;        // the last query that looked at it
+        std::uint32_t rank = 0;        // its place among this step's queriers, from 1
+        std::uint32_t rankStep = 0;
+        bool trigger = false;
+        bool fresh = false;            // new: no bounds made yet
+        bool finite = false;           // no NaN or infinity in the bounds
+        bool filed = false;
+        bool wide = false;             // filed in wide_ rather than in cells
+        bool axisAligned = false;      // a box whose axes are the world's: its bounds are exact
     };
     struct Pair {
-        Collider* a;  // the one earlier in z when the pair began
+        Collider* a;  // the one earlier in z
         Collider* b;
         std::uint32_t idA;
         std::uint32_t idB;
+        float lowZ;   // the order enters go out in
+        float highZ;
     };
     struct PairKey {
         std::uint64_t key;
         bool operator<(const PairKey& o) const { return key < o.key; }
-    };
-    // Where a collider is in the world: a box's matrix (its 3x3 part and translation), or a
-    // sphere's world centre and radius.
-    struct Pose {
-        float linear[9];
-        Vec3 origin;
-        float radius;
-    };
-    struct PoseRecord {
-        Pose previous;  // as the last step saw it, when it moved this step
-        Pose current;
     };
     struct SolidSphere {
         SphereCollider* collider;
@@ -78,45 +77,47 @@ private:
     };
 
     void Integrate(float dt);
-    void RefreshProxies();
-    bool Refresh(Proxy& p, bool firstThisStep);
-    bool SameRelation(const Proxy& a, const Proxy& b) const;
-    void SortProxies();
+    void Sync();
+    bool Refresh(Proxy& p, bool fileNow);
+    void File(std::uint32_t id);
+    void Unfile(std::uint32_t id);
+    template <class F>
+    void ForEachNear(float zLo, float zHi, F&& visit);
+    template <class F>
+    void WalkCells(float zLo, float zHi, F&& once);
     bool ResolveCollisions();
-    void RefreshMovers();
+    void RefreshQueriers();
     void FindContacts();
-    void SweepAll();
-    void ScanAround(std::uint32_t mover, std::uint32_t& from);
-    void TestPair(std::uint32_t earlier, std::uint32_t later);
     void DispatchEnters();
     bool PairLive(std::size_t entered) const;
     void Notify(Collider& self, Collider& other, std::size_t entered);
-    const Bounds* FreshBounds(const Collider& c) const;
+    bool Querier(const Proxy& p) const;
+    Rigidbody* BodyAbove(const Transform& t) const;
 
-    // Exact shape tests; the broad phase has already seen the bounds overlap.
+    // Exact shape tests; the bounds have already been seen to overlap.
     static bool ShapesOverlap(const Proxy& a, const Proxy& b);
     // How far a solid sphere must move, and along which normal, to leave `other`.
     static bool Penetration(Vec3 center, float radius, const Collider& other, Vec3& push, Vec3& normal);
 
     World* world_;
-    std::vector<Collider*> colliders_;   // holes (null) are compacted in Step; in last step's z order
+    std::vector<Proxy> proxies_;                   // by id
+    std::vector<std::vector<std::uint32_t>> cells_;  // a ring of z cells, ids filed by bounds
+    std::vector<std::uint32_t> wide_;              // too long in z for the cells
     std::vector<Rigidbody*> bodies_;
-    std::vector<Proxy> proxies_;         // proxies_[i] is colliders_[i] as of the last step
-    std::vector<Pair> overlaps_;         // last step's, in the order they were found
-    std::vector<Pair> current_;          // this step's
-    std::vector<Pair> entered_;          // to hand out
-    std::vector<PairKey> recheck_;       // last step's pairs with a moved member, sorted
-    std::vector<std::uint8_t> movedById_;
-    std::vector<PoseRecord> poses_;      // by id
+    std::vector<Pair> overlaps_;                   // last step's
+    std::vector<Pair> current_;                    // this step's
+    std::vector<Pair> entered_;                    // to hand out
+    std::vector<PairKey> recheck_;                 // last step's pairs, sorted
     std::vector<std::uint32_t> freeIds_;
-    std::uint32_t nextId_ = 0;
-    std::vector<std::uint32_t> activeTriggers_;
-    std::vector<std::uint32_t> activeSolids_;
-    std::vector<Collider*> movers_;      // colliders whose bounds changed this step
+    std::vector<std::uint32_t> queriers_;          // colliders with a body, by bounds.min.z
     std::vector<std::uint32_t> candidates_;
+    std::vector<std::uint32_t> refile_;            // refreshed mid-walk, to file after it
     std::vector<SolidSphere> spheres_;
     std::size_t colliderCount_ = 0;
-    float maxSpanZ_ = 0;                 // the longest proxy along z, to bound searches
+    std::uint32_t queryStamp_ = 0;
+    std::uint32_t stepCount_ = 0;
+    std::uint32_t bodyEpoch_ = 1;                  // bumped whenever a body comes or goes
+    std::uint32_t boundEpoch_ = 0;                 // the epoch proxies' bodies were found in
 };
 
 }  // namespace engine

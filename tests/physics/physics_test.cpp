@@ -88,6 +88,12 @@ SceneObject& Found(SceneObject* o) {
 ShapeDesc Trigger(Vec3 p) { return {Kind::Box, p, {1, 1, 1}, {}, true}; }
 ShapeDesc Solid(Vec3 p) { return {Kind::Box, p, {1, 1, 1}, {}, false}; }
 
+// A pair needs a body on at least one side; a kinematic one leaves the object where it is.
+SceneObject* Kinematic(SceneObject* o) {
+    o->AddComponent<Rigidbody>()->isKinematic = true;
+    return o;
+}
+
 void StepFrames(World& world, int frames) {
     for (int i = 0; i < frames; ++i) world.Step(kDt);
 }
@@ -97,7 +103,7 @@ void StepFrames(World& world, int frames) {
 TEST(PhysicsTriggers, OneEnterPerOverlapHoweverLongItLasts) {
     World world;
     SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
-    SceneObject* b = MakeObject(world, "B", Solid({0.5f, 0, 0.5f}));
+    SceneObject* b = Kinematic(MakeObject(world, "B", Solid({0.5f, 0, 0.5f})));
     StepFrames(world, 30);
     EXPECT_EQ(ProbeOf(a).entered, std::vector<std::string>{"B"});
     EXPECT_EQ(ProbeOf(b).entered, std::vector<std::string>{"A"});
@@ -142,18 +148,23 @@ TEST(PhysicsTriggers, EveryChangeThatBringsShapesTogetherIsSeen) {
              Part<Collider>(a).isTrigger = true;
          }},
     };
+    // The body on either side: the changed collider is then the one looking, or the one found.
     for (const Case& c : cases) {
+      for (const bool bodyOnA : {false, true}) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(bodyOnA ? "body on A" : "body on B");
         World world;
         SceneObject* holder = world.CreateObject("Holder");
         SceneObject* a = MakeObject(world, "A", c.a, holder);
         SceneObject* b = MakeObject(world, "B", Solid({3, 0, 0}));
+        Kinematic(bodyOnA ? a : b);
         StepFrames(world, 2);
         ASSERT_TRUE(ProbeOf(a).entered.empty());
         c.change(a, b);
         StepFrames(world, 2);
         EXPECT_EQ(ProbeOf(a).entered, std::vector<std::string>{"B"});
         EXPECT_EQ(ProbeOf(b).entered, std::vector<std::string>{"A"});
+      }
     }
 }
 
@@ -187,7 +198,9 @@ TEST(PhysicsTriggers, ThingsMovingTogetherKeepTheirContact) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        SceneObject* tile = MakeObject(world, "Tile", {Kind::Box, {0, 0, 100}, {1.5f, 1, 1.5f}, {-11, 0, 0}, true});
+        // The tile's body is the child's too (the nearest one above it).
+        SceneObject* tile =
+            Kinematic(MakeObject(world, "Tile", {Kind::Box, {0, 0, 100}, {1.5f, 1, 1.5f}, {-11, 0, 0}, true}));
         ShapeDesc d = c.child;
         d.position = d.position + Vec3{0, 0, 100};
         SceneObject* child = MakeObject(world, "Child", d, tile);
@@ -236,7 +249,7 @@ TEST(PhysicsTriggers, LeavingAndComingBackWhileOverlappingEntersAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
+        SceneObject* a = Kinematic(MakeObject(world, "A", Trigger({0, 0, 0})));
         SceneObject* holder = world.CreateObject("Holder");
         SceneObject* b = MakeObject(world, "B", Solid({0.5f, 0, 0}), holder);
         StepFrames(world, 2);
@@ -256,7 +269,7 @@ TEST(PhysicsTriggers, LeavingAndComingBackWhileOverlappingEntersAgain) {
 
 TEST(PhysicsTriggers, SwitchedOffAndOnBetweenStepsEntersAgain) {
     World world;
-    SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
+    SceneObject* a = Kinematic(MakeObject(world, "A", Trigger({0, 0, 0})));
     SceneObject* b = MakeObject(world, "B", Solid({0.5f, 0, 0}));
     StepFrames(world, 2);
     b->SetActive(false);
@@ -290,12 +303,14 @@ TEST(PhysicsTriggers, WhatTakesPart) {
          [](SceneObject* a, SceneObject*) { Part<Probe>(a).SetEnabled(false); }, 0, 1},
         {"second trigger on the same object", Trigger({}), Solid({10, 0, 0}),
          [](SceneObject* a, SceneObject*) { a->AddComponent<SphereCollider>()->isTrigger = true; }, 0, 0},
+        {"body switched off", Trigger({}), Solid({0.5f, 0, 0}),
+         [](SceneObject*, SceneObject* b) { Part<Rigidbody>(b).SetEnabled(false); }, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
         SceneObject* a = MakeObject(world, "A", c.a);
-        SceneObject* b = MakeObject(world, "B", c.b);
+        SceneObject* b = Kinematic(MakeObject(world, "B", c.b));
         c.setUp(a, b);
         StepFrames(world, 5);
         EXPECT_EQ(ProbeOf(a).entered.size(), c.enterA);
@@ -338,7 +353,7 @@ TEST(PhysicsTriggers, ShapesMeetOnlyWhereTheyTouch) {
         SCOPED_TRACE(c.name);
         World world;
         SceneObject* a = MakeObject(world, "A", c.a);
-        SceneObject* b = MakeObject(world, "B", c.b);
+        SceneObject* b = Kinematic(MakeObject(world, "B", c.b));
         ASSERT_TRUE(Part<Collider>(a).WorldBounds().Overlaps(Part<Collider>(b).WorldBounds()));
         StepFrames(world, 2);
         EXPECT_EQ(ProbeOf(a).entered.size(), c.enter ? 1u : 0u);
@@ -383,7 +398,7 @@ TEST(PhysicsTriggers, TurnedBoxesAgreeWithSampling) {
             return MakeObject(world, name, d);
         };
         SceneObject* a = place("A", {});
-        SceneObject* b = place("B", {rng.Range(-1.5f, 1.5f), rng.Range(-1.0f, 1.0f), rng.Range(-1.5f, 1.5f)});
+        SceneObject* b = Kinematic(place("B", {rng.Range(-1.5f, 1.5f), rng.Range(-1.0f, 1.0f), rng.Range(-1.5f, 1.5f)}));
         world.Step(kDt);
         const bool met = !ProbeOf(a).entered.empty();
         EXPECT_EQ(met, !ProbeOf(b).entered.empty());
@@ -445,10 +460,11 @@ TEST(PhysicsTriggers, HandlerTakingAnObjectAwayStopsItsLaterPairs) {
         World world;
         std::vector<std::string> log;
         world.CreateObject("Pool");
-        SceneObject* recycler = MakeObject(world, "Recycler", Trigger({0, 0, -0.6f}));
+        // The recycler and the coin carry the bodies (the coin stands in for a ball).
+        SceneObject* recycler = Kinematic(MakeObject(world, "Recycler", Trigger({0, 0, -0.6f})));
         SceneObject* tile = MakeObject(world, "Tile", Solid({0, 0, 0}));
         SceneObject* child = MakeObject(world, "TileChild", Solid({0, 0.2f, 0.1f}), tile);
-        SceneObject* coin = MakeObject(world, "Coin", Trigger({0, 0, 0.6f}));
+        SceneObject* coin = Kinematic(MakeObject(world, "Coin", Trigger({0, 0, 0.6f})));
         for (SceneObject* o : {recycler, tile, child, coin}) ProbeOf(o).log = &log;
         bool acted = false;
         ProbeOf(recycler).onEnter = [&](Collider& other) {
@@ -470,7 +486,7 @@ TEST(PhysicsTriggers, HandlerTakingAnObjectAwayStopsItsLaterPairs) {
 
 TEST(PhysicsTriggers, RecycledTileEntersAgainAfterReuse) {
     World world;
-    SceneObject* recycler = MakeObject(world, "Recycler", Trigger({0, 0, 0}));
+    SceneObject* recycler = Kinematic(MakeObject(world, "Recycler", Trigger({0, 0, 0})));
     SceneObject* tile = MakeObject(world, "Tile", Trigger({0, 0, 0.8f}));
     ProbeOf(tile).onEnter = [&](Collider& other) {
         if (other.Object().Name() == "Recycler") tile->SetActive(false);
@@ -483,7 +499,59 @@ TEST(PhysicsTriggers, RecycledTileEntersAgainAfterReuse) {
     EXPECT_EQ(ProbeOf(recycler).entered, (std::vector<std::string>{"Tile", "Tile"}));
 }
 
-// --- sort and sweep against every pair ---------------------------------------------------
+TEST(PhysicsTriggers, OnlyPairsWithABodyReport) {
+    // Two overlapping triggers: silent without a body, heard with one on either side,
+    // or on a parent above either of them.
+    struct Case {
+        const char* name;
+        std::function<void(World&, SceneObject* a, SceneObject* b)> setUp;
+        std::size_t enters;
+    };
+    const std::vector<Case> cases = {
+        {"no body", [](World&, SceneObject*, SceneObject*) {}, 0},
+        {"body on the first", [](World&, SceneObject* a, SceneObject*) { Kinematic(a); }, 1},
+        {"body on the second", [](World&, SceneObject*, SceneObject* b) { Kinematic(b); }, 1},
+        {"body on both", [](World&, SceneObject* a, SceneObject* b) {
+             Kinematic(a);
+             Kinematic(b);
+         }, 1},
+        {"body above the second",
+         [](World& w, SceneObject*, SceneObject* b) {
+             b->GetTransform().SetParent(&Kinematic(w.CreateObject("Carrier"))->GetTransform());
+         },
+         1},
+        {"falling body", [](World&, SceneObject* a, SceneObject*) { a->AddComponent<Rigidbody>()->useGravity = false; },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
+        SceneObject* b = MakeObject(world, "B", Trigger({0.5f, 0, 0.3f}));
+        c.setUp(world, a, b);
+        StepFrames(world, 5);
+        EXPECT_EQ(ProbeOf(a).entered.size(), c.enters);
+        EXPECT_EQ(ProbeOf(b).entered.size(), c.enters);
+        EXPECT_EQ(world.Physics().OverlapCount(), c.enters);
+    }
+    // A body arriving later makes the pair begin then; its going ends it.
+    World world;
+    SceneObject* a = MakeObject(world, "A", Trigger({0, 0, 0}));
+    SceneObject* b = MakeObject(world, "B", Trigger({0.5f, 0, 0.3f}));
+    StepFrames(world, 3);
+    EXPECT_TRUE(ProbeOf(a).entered.empty());
+    Kinematic(b);
+    StepFrames(world, 3);
+    EXPECT_EQ(ProbeOf(a).entered, std::vector<std::string>{"B"});
+    Part<Rigidbody>(b).SetEnabled(false);
+    StepFrames(world, 3);
+    EXPECT_EQ(world.Physics().OverlapCount(), 0u);
+    Part<Rigidbody>(b).SetEnabled(true);
+    StepFrames(world, 3);
+    EXPECT_EQ(ProbeOf(a).entered, (std::vector<std::string>{"B", "B"}));
+}
+
+// --- against every pair ------------------------------------------------------------------
 
 bool Touch(const Collider& a, const Collider& b) {
     auto* sa = dynamic_cast<const SphereCollider*>(&a);
@@ -515,7 +583,10 @@ NamePairs TouchingPairs(const std::vector<SceneObject*>& objects) {
         for (std::size_t j = i + 1; j < objects.size(); ++j) {
             const auto& a = Part<Collider>(objects[i]);
             const auto& b = Part<Collider>(objects[j]);
-            if ((a.isTrigger || b.isTrigger) && Touch(a, b)) out.insert(Named(objects[i]->Name(), objects[j]->Name()));
+            const bool body = a.AttachedRigidbody() || b.AttachedRigidbody();
+            if (body && (a.isTrigger || b.isTrigger) && Touch(a, b)) {
+                out.insert(Named(objects[i]->Name(), objects[j]->Name()));
+            }
         }
     }
     return out;
@@ -551,16 +622,18 @@ TEST(PhysicsSweep, AgreesWithEveryPairOnARandomScene) {
             d.trigger = rng.Range(0, 3) != 0;
             SceneObject* o = MakeObject(world, std::string("o").append(std::to_string(i)), d);
             if (rng.Range(0, 4) == 0) o->GetTransform().SetLocalScale({rng.Range(0.5f, 2.0f), 1, rng.Range(0.5f, 2.0f)});
+            // A pair needs a body on one side: a third of the objects carry one.
+            if (rng.Range(0, 3) == 0) Kinematic(o);
             objects.push_back(o);
         }
         world.Step(kDt);
         NamePairs before = TouchingPairs(objects);
-        ASSERT_GT(before.size(), 20u);  // the scene must actually have contacts
+        ASSERT_GT(before.size(), 15u);  // the scene must actually have contacts
         EXPECT_EQ(TakeEnters(objects), before);
         EXPECT_EQ(world.Physics().OverlapCount(), before.size());
 
         // Some objects move, some go and come back; only the newly touching pairs enter.
-        // A few movers are searched for one by one, many take a sweep over everything.
+        // A few or many movers, some crossing from one z cell to another.
         const int movesPerRound[] = {2, 40, 7, 150, 1, 25};
         for (int round = 0; round < 6; ++round) {
             std::vector<SceneObject*> cycled;

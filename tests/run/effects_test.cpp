@@ -7,6 +7,7 @@
 
 #include "app/autoplay_bot.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/text_mesh.h"
@@ -33,6 +34,8 @@ protected:
         engine::SceneObject* o = world.CreateObject("Probe" + tag);
         o->SetTag(tag);
         o->GetTransform().SetPosition(at);
+        // A body, as the ball has one: contacts need a body on one side.
+        o->AddComponent<engine::Rigidbody>()->isKinematic = true;
         auto* box = o->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = {0.5f, 0.5f, 0.5f};
