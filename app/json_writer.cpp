@@ -5,31 +5,14 @@
 #include <cstdlib>
 
 #include "engine/core/component.h"
+#include "engine/core/json_text.h"
 #include "engine/core/scene_object.h"
 
 namespace hop::app {
 
 std::string JsonWriter::Escape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    for (unsigned char ch : s) {
-        switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (ch < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(ch);
-                }
-        }
-    }
+    std::string out(1, '"');
+    out += engine::JsonEscape(s);
     out += '"';
     return out;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/core/component.h"
+#include "engine/core/json_text.h"
 #include "engine/core/world.h"
 
 extern char** environ;
@@ -52,30 +53,6 @@ private:
     }
     const World* world_;
 };
-
-std::string JsonEscape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    return out;
-}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
