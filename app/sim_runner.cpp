@@ -1,5 +1,7 @@
 #include "app/sim_runner.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <istream>
@@ -79,8 +81,10 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
             return std::make_unique<engine::FileSettingsBackend>(file, std::move(log));
         };
     }
-    services.dataFolder = options_.dataDir.empty() ? std::filesystem::temp_directory_path() / "hop-sim"
-                                                   : options_.dataDir;
+    // Without a data folder, files (the screenshot, the analytics log) go to a folder of this
+    // process's own, so runs side by side never write over each other.
+    scratchFolder_ = std::filesystem::temp_directory_path() / ("hop-sim-" + std::to_string(::getpid()));
+    services.dataFolder = options_.dataDir.empty() ? scratchFolder_ : options_.dataDir;
     world_ = std::make_unique<engine::World>(std::move(services));
     engine::InstallHeadlessPlatform(*world_);
     world_->Audio().SetRecording(true);  // the `audio` command reports every play
@@ -90,7 +94,13 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
     InstallAdCommands(*this);
 }
 
-SimRunner::~SimRunner() = default;
+SimRunner::~SimRunner() {
+    world_.reset();  // saves and closes what it has open first
+    if (options_.dataDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratchFolder_, ignored);
+    }
+}
 
 int SimRunner::Run(std::istream& in, std::ostream& out) {
     std::string line;

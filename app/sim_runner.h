@@ -56,6 +56,7 @@ private:
     void Call(std::string_view rest, std::ostream& out);
 
     SimOptions options_;
+    std::filesystem::path scratchFolder_;  // the data folder when none was given; removed at the end
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<AutoplayBot> bot_;  // set while autoplay is on
     std::map<std::string, CommandHandler, std::less<>> commands_;
