@@ -28,15 +28,9 @@ protected:
         sim->Do("click " + path);
         sim->Ask("step");
     }
-    /// Drags the ball off the track so that it falls at the end of its hop.
+    /// Drags the ball off the track and waits for the hand-over to Revive.
     void Fall() {
-        for (int i = 0; i < 3; ++i) {
-            sim->Do("pointer down 500 480");
-            sim->Ask("step");
-            sim->Do("pointer move 100 480");
-            sim->Ask("step");
-            sim->Do("pointer up");
-        }
+        sim->DragOffTrack();
         for (int i = 0; i < 90 && State() != "Revive"; ++i) sim->Ask("step");
         ASSERT_EQ(State(), "Revive");
     }

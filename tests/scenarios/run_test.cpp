@@ -33,18 +33,6 @@ protected:
 
     json State() { return sim->Ask("state"); }
 
-    /// Drags the ball far to the left within the current hop, so that it comes down beside
-    /// the track.
-    void DragOffTrack() {
-        for (int i = 0; i < 3; ++i) {
-            sim->Do("pointer down 500 480");
-            sim->Ask("step");
-            sim->Do("pointer move 100 480");
-            sim->Ask("step");
-            sim->Do("pointer up");
-        }
-    }
-
     std::filesystem::path dir;
     std::unique_ptr<Sim> sim;
 };
@@ -102,7 +90,7 @@ TEST_F(SimRun, AMissFallsCapturesAndHandsOverToReviveThenAContinueResumes) {
     // A few plain hops first, then the ball is dragged off the track mid-hop.
     sim->Ask("step 100");
     sim->Ask("audio");
-    DragOffTrack();
+    sim->DragOffTrack();
     int missFrame = 0;
     for (int i = 0; i < 60 && !missFrame; ++i) {
         json step = sim->Ask("step");
@@ -145,7 +133,7 @@ TEST_F(SimRun, AMissFallsCapturesAndHandsOverToReviveThenAContinueResumes) {
     EXPECT_FLOAT_EQ(back["position"][2].get<float>(), deathZ);
 
     // A second death: Revive again; the flag was still set for it and is cleared right after.
-    DragOffTrack();
+    sim->DragOffTrack();
     for (int i = 0; i < 80 && State()["gameState"] != "Revive"; ++i) sim->Ask("step");
     EXPECT_EQ(State()["gameState"], "Revive");
     EXPECT_EQ(State()["isRevived"], false);

@@ -30,6 +30,18 @@ public:
     }
     app::SimRunner& Runner() { return runner_; }
 
+    /// Drags the ball far to the left within the hop under way, as a player who overshoots
+    /// would, so that it comes down beside the track.
+    void DragOffTrack() {
+        for (int i = 0; i < 3; ++i) {
+            Do("pointer down 500 480");
+            Ask("step");
+            Do("pointer move 100 480");
+            Ask("step");
+            Do("pointer up");
+        }
+    }
+
 private:
     app::SimRunner runner_;
 };

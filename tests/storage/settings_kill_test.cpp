@@ -20,26 +20,16 @@
 #include <vector>
 
 #include "engine/storage/stored_settings.h"
+#include "tests/storage/settings_filler.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Must match settings_writer.cpp, which writes these.
-constexpr int kFillerKeys = 400;
-std::string FillerKey(int index) { return "fill/" + std::to_string(index); }
-std::string FillerValue(int counter, int index) {
-    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
-    std::string unit = "c";
-    unit += std::to_string(counter);
-    unit += "-k";
-    unit += std::to_string(index);
-    unit += '|';
-    std::string value;
-    while (value.size() < 150) value += unit;
-    return value;
-}
+using hop::testing::FillerKey;
+using hop::testing::FillerValue;
+using hop::testing::kFillerKeys;
 
 struct Record {
     char tag;

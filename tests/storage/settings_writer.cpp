@@ -27,23 +27,13 @@
 #include <vector>
 
 #include "engine/storage/stored_settings.h"
+#include "tests/storage/settings_filler.h"
 
 namespace {
 
-// The kill test rebuilds these to check every key; keep the two in step.
-constexpr int kFillerKeys = 400;
-std::string FillerKey(int index) { return "fill/" + std::to_string(index); }
-std::string FillerValue(int counter, int index) {
-    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
-    std::string unit = "c";
-    unit += std::to_string(counter);
-    unit += "-k";
-    unit += std::to_string(index);
-    unit += '|';
-    std::string value;
-    while (value.size() < 150) value += unit;
-    return value;
-}
+using hop::testing::FillerKey;
+using hop::testing::FillerValue;
+using hop::testing::kFillerKeys;
 
 [[noreturn]] void Die(int code, const std::string& why) {
     std::fprintf(stderr, "settings_writer: %s\n", why.c_str());
