@@ -14,7 +14,7 @@ using nlohmann::json;
 class SimScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) / "hop_screens_scenario";
+        dir = TestDataFolder("hop_screens_scenario");
         std::filesystem::remove_all(dir);
         sim = std::make_unique<Sim>(app::SimOptions{dir, 3, false});
         sim->Do("load Game");

@@ -22,7 +22,7 @@ int CountPlays(const json& audio, const std::string& clip) {
 class SimRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) / "hop_run_scenario";
+        dir = TestDataFolder("hop_run_scenario");
         std::filesystem::remove_all(dir);
         sim = std::make_unique<Sim>(app::SimOptions{dir, 5, false});
         sim->Do("load Game");

@@ -1,6 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -8,6 +11,20 @@
 #include "app/sim_runner.h"
 
 namespace hop::testing {
+
+/// A data folder for this test alone: ctest runs tests side by side, each in a process of
+/// its own, and a shared folder would be emptied under a neighbour's feet.
+inline std::filesystem::path TestDataFolder(const char* what) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = what;
+    name += '-';
+    name += info ? info->test_suite_name() : "test";
+    name += '.';
+    name += info ? info->name() : "case";
+    name += '-';
+    name += std::to_string(::getpid());
+    return std::filesystem::path(::testing::TempDir()) / name;
+}
 
 /// Drives the scenario runner line by line and reads its answers as JSON.
 class Sim {

@@ -163,7 +163,7 @@ TEST(SimProtocol, StrictModeStopsAtTheFirstError) {
 }
 
 TEST(SimProtocol, TheDataFolderKeepsSettingsAcrossRuns) {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "hop_sim_data";
+    std::filesystem::path dir = TestDataFolder("hop_sim_data");
     std::filesystem::remove_all(dir);
     {
         Sim first(app::SimOptions{dir, 1, false});
