@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/ui/sprite.h"
+
+namespace engine {
+
+/// A sprite drawn in the world on the object's x-y plane (the background layers): `size`
+/// world units wide and high, centred on the object, tinted by `color`. Lower
+/// `sortingOrder` draws first; sprites draw behind the meshes of the same camera.
+class SpriteRenderer final : public Component {
+    HOP_COMPONENT(SpriteRenderer)
+public:
+    const Sprite* sprite = nullptr;  ///< an asset: the registry or the scene keeps it alive
+    Color color = Color::White();
+    Vec2 size{1, 1};
+    int sortingOrder = 0;
+
+    void Inspect(FieldWriter& w) const override {
+        w.Field("enabled", Enabled());
+        w.Field("sprite", sprite ? sprite->name : std::string());
+        w.Field("color", color);
+        w.Field("sortingOrder", sortingOrder);
+    }
+};
+
+}  // namespace engine
