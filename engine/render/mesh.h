@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/texture.h"
 #include "engine/storage/resources.h"
 
 namespace engine {
 
+/// A corner of a triangle. Its colour is multiplied by the renderer's material colour, so a
+/// model can be painted in several colours and still be tinted as a whole (a locked model
+/// drawn dark, a tile blending to the theme's colour).
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
+    Rgba8 color{255, 255, 255, 255};
 };
 
 /// Triangles with their local bounds. Content generates them; the renderer uploads them.
