@@ -3,7 +3,7 @@
 namespace engine {
 
 void DebugLog::Write(std::string_view line) {
-    pending_.emplace_back(line);
+    if (keeping_) pending_.emplace_back(line);
     if (echo_) echo_(line);
 }
 

@@ -18,11 +18,15 @@ public:
     std::vector<std::string> Take();
     const std::vector<std::string>& Pending() const { return pending_; }
     void SetEcho(LogSink echo) { echo_ = std::move(echo); }
+    /// Whether lines are kept for Take; the desktop game only echoes them, since nobody
+    /// takes them there and they would pile up for as long as it runs.
+    void SetKeeping(bool keep) { keeping_ = keep; }
     LogSink Sink() { return [this](std::string_view line) { Write(line); }; }
 
 private:
     std::vector<std::string> pending_;
     LogSink echo_;
+    bool keeping_ = true;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "app/sim_runner.h"
 #include "engine/platform/headless/headless_capture.h"
 #include "engine/platform/headless/platform_services.h"
+#include "engine/platform/sdl/desktop_services.h"
 #include "services/native_share_manager.h"
 #include "services/share_manager.h"
 #include "services_fixture.h"
@@ -260,7 +261,7 @@ TEST(SharingPlatformCommand, AnswersTheCallsSinceTheLastAskAndLogsAnalyticsToThe
     runner.Execute("platform", again);
     EXPECT_EQ(again.str(), "{\"opened\":[],\"shared\":[],\"intents\":[],\"analytics\":[]}\n");
 
-    std::ifstream analytics(folder.Path() / engine::HeadlessPlatformServices::kAnalyticsFile);
+    std::ifstream analytics(folder.Path() / engine::kAnalyticsFile);
     std::string line;
     ASSERT_TRUE(std::getline(analytics, line));
     EXPECT_TRUE(line.starts_with("{\"event\":\"song_3\",\"utcTicks\":")) << line;

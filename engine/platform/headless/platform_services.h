@@ -1,6 +1,4 @@
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,6 +9,11 @@
 #include "engine/platform/services.h"
 
 namespace engine {
+
+/// Where analytics events go on this machine: one JSON line each in the data folder.
+inline constexpr const char* kAnalyticsFile = "analytics.jsonl";
+/// Appends one event to the data folder's analytics file; logs when it cannot.
+void AppendAnalyticsEvent(World& world, const WallClock& clock, std::string_view name);
 
 /// The platform calls seen so far, in the order they came.
 struct PlatformCalls {
@@ -31,8 +34,6 @@ class HeadlessPlatformServices final : public PlatformServices,
                                        Analytics,
                                        DisplayMetricsSource {
 public:
-    static constexpr const char* kAnalyticsFile = "analytics.jsonl";
-
     explicit HeadlessPlatformServices(World& world);
 
     UrlOpener& Urls() override { return *this; }
@@ -66,44 +67,5 @@ private:
 
 /// The world's headless platform: attached now unless the world has one already.
 HeadlessPlatformServices& AttachHeadlessPlatformServices(World& world);
-
-/// The desktop's URL opener: starts the system opener ("xdg-open") with the link as its one
-/// argument, never through a shell. Only http, https and mailto links are passed on.
-class SystemUrlOpener final : public UrlOpener {
-public:
-    explicit SystemUrlOpener(LogSink log, std::string program = "xdg-open");
-    ~SystemUrlOpener() override;
-    SystemUrlOpener(const SystemUrlOpener&) = delete;
-    SystemUrlOpener& operator=(const SystemUrlOpener&) = delete;
-
-    void OpenURL(std::string_view url) override;
-    /// Whether a link may be handed to the opener: a known scheme, no control bytes.
-    static bool Openable(std::string_view url);
-    /// Waits until every opener started so far has exited (shutdown, tests).
-    void WaitForChildren();
-
-private:
-    void Reap();
-
-    LogSink log_;
-    std::string program_;
-    std::vector<pid_t> children_;
-};
-
-/// The desktop's share sheet: the text goes to the clipboard through "xclip" (argument
-/// vector, text on its stdin); without it the text is written to the log so the player can
-/// copy it. Files are named in the log line.
-class ClipboardShare final : public NativeSharePlugin, public TextSharePlugin {
-public:
-    explicit ClipboardShare(LogSink log, std::string program = "xclip");
-    void Share(const ShareRequest& request) override;
-    void ShareText(std::string_view title, std::string_view address) override;
-
-private:
-    bool CopyToClipboard(std::string_view text);
-
-    LogSink log_;
-    std::string program_;
-};
 
 }  // namespace engine

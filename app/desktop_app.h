@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace hop::app {
+
+struct DesktopOptions {
+    std::filesystem::path dataDir;  ///< empty: the user's data folder for the game
+    std::string scene = "0";        ///< build index or name of the first scene
+    bool autoplay = false;          ///< the bot plays; the mouse still works
+    std::uint64_t seed = 0;         ///< 0: a seed from the clock
+};
+
+/// The game in a desktop window: SDL2 with OpenGL ES 3, OpenAL for sound, settings in the
+/// user's data folder. Returns the process's exit code; without a display it says so in one
+/// line on `err` and returns 1.
+int RunDesktop(const DesktopOptions& options, std::ostream& err);
+
+}  // namespace hop::app
