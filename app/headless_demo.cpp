@@ -9,7 +9,7 @@
 namespace hop::app {
 
 int RunHeadlessDemo(std::ostream& out) {
-    out << "hop: no window yet; the autoplay bot plays the game scene headless at 60 frames per second.\n";
+    out << "hop demo: the autoplay bot plays the game scene headless at 60 frames per second.\n";
     SimRunner runner(SimOptions{});
     std::ostringstream quiet;
     runner.Execute("load Game", quiet);

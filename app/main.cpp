@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/desktop_app.h"
 #include "app/headless_demo.h"
 #include "app/sim_runner.h"
 
@@ -14,9 +15,49 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: hop                 play (today: a headless run that prints its state)\n"
+                 "usage: hop [--autoplay] [--scene INDEX|NAME] [--data-dir DIR] [--seed N]\n"
+                 "                           play in a window (the bot plays with --autoplay)\n"
+                 "       hop demo            the bot plays headless and prints the run's state\n"
                  "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict]\n"
                  "                           run scenario commands from FILE or stdin\n");
+}
+
+bool ParseSeed(const char* text, std::uint64_t& seed) {
+    char* end = nullptr;
+    seed = std::strtoull(text, &end, 10);
+    return *text != '\0' && *end == '\0';
+}
+
+int RunWindow(int argc, char** argv) {
+    hop::app::DesktopOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "hop: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--scene") {
+            options.scene = value("--scene");
+        } else if (arg == "--data-dir") {
+            options.dataDir = value("--data-dir");
+        } else if (arg == "--seed") {
+            const char* text = value("--seed");
+            if (!ParseSeed(text, options.seed)) {
+                std::fprintf(stderr, "hop: --seed wants a number, not %s\n", text);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "hop: unknown option %s\n", argv[i]);
+            Usage();
+            return 2;
+        }
+    }
+    return hop::app::RunDesktop(options, std::cerr);
 }
 
 int RunSim(int argc, char** argv) {
@@ -34,10 +75,8 @@ int RunSim(int argc, char** argv) {
         if (arg == "--data-dir") {
             options.dataDir = value("--data-dir");
         } else if (arg == "--seed") {
-            char* end = nullptr;
             const char* text = value("--seed");
-            options.seed = std::strtoull(text, &end, 10);
-            if (*end != '\0') {
+            if (!ParseSeed(text, options.seed)) {
                 std::fprintf(stderr, "hop sim: --seed wants a number, not %s\n", text);
                 return 2;
             }
@@ -71,10 +110,6 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
-    if (argc >= 2) {
-        std::fprintf(stderr, "hop: unknown command %s\n", argv[1]);
-        Usage();
-        return 2;
-    }
-    return hop::app::RunHeadlessDemo(std::cout);
+    if (argc >= 2 && std::string_view(argv[1]) == "demo") return hop::app::RunHeadlessDemo(std::cout);
+    return RunWindow(argc, argv);
 }

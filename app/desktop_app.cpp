@@ -1,0 +1,160 @@
+#include "app/desktop_app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/autoplay_bot.h"
+#include "content/scenes.h"
+#include "engine/core/world.h"
+#include "engine/platform/sdl/desktop_services.h"
+#include "engine/platform/sdl/frame_pacer.h"
+#include "engine/platform/sdl/sdl_input.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/storage/stored_settings.h"
+
+namespace hop::app {
+
+namespace {
+
+// A second press of the close button within this many seconds quits, whatever the game
+// made of the first (it reaches the game as the back key).
+constexpr double kCloseAgainWindow = 3.0;
+
+std::filesystem::path UserDataFolder() {
+    char* path = SDL_GetPrefPath("hopstudio", "hop");  // creates it; XDG_DATA_HOME on Linux
+    if (!path) return std::filesystem::current_path() / "hop-data";
+    std::filesystem::path folder(path);
+    SDL_free(path);
+    return folder;
+}
+
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool LoadFirstScene(engine::World& world, const std::string& scene) {
+    char* end = nullptr;
+    const long index = std::strtol(scene.c_str(), &end, 10);
+    if (!scene.empty() && *end == '\0') return world.LoadSceneNow(static_cast<int>(index));
+    return world.LoadSceneNow(scene);
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options, std::ostream& err) {
+    // Asked before SDL starts: with neither variable set its video drivers only print noise
+    // and then fall back to drawing into memory.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        err << "hop: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); `hop sim` runs the game without one.\n";
+        return 1;
+    }
+    std::string error;
+    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open({}, error);
+    if (!window) {
+        err << "hop: no window (" << error << "); `hop sim` runs the game without one.\n";
+        return 1;
+    }
+    if (window->Invisible()) {
+        err << "hop: no display found (SDL fell back to its " << window->Driver()
+            << " driver); `hop sim` runs the game without one.\n";
+        return 1;
+    }
+
+    std::filesystem::path dataDir = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
+    std::error_code made;
+    std::filesystem::create_directories(dataDir, made);
+    engine::WorldServices services;
+    const std::filesystem::path settingsFile = dataDir / "settings.txt";
+    services.settingsBackend = [settingsFile](engine::LogSink log) {
+        return std::make_unique<engine::FileSettingsBackend>(settingsFile, std::move(log));
+    };
+    services.dataFolder = dataDir;
+    engine::World world(std::move(services));
+    world.Log().SetKeeping(false);
+    world.Log().SetEcho([](std::string_view line) { std::cerr << "[hop] " << line << '\n'; });
+    world.Log().Write("Progress is kept in " + settingsFile.string());
+    engine::AttachPlatformServices(world, std::make_unique<engine::DesktopPlatformServices>(world, window->Handle()));
+
+    const std::uint64_t seed = options.seed != 0
+                                   ? options.seed
+                                   : static_cast<std::uint64_t>(
+                                         std::chrono::steady_clock::now().time_since_epoch().count());
+    world.Rng().Seed(seed);
+    content::Install(world);
+    if (!LoadFirstScene(world, options.scene)) {
+        err << "hop: there is no scene " << options.scene << "\n";
+        return 2;
+    }
+
+    engine::SdlInput input;
+    auto fitToWindow = [&] {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        window->WindowSize(ww, wh);
+        window->DrawableSize(dw, dh);
+        input.SetSizes(ww, wh, dw, dh);
+        world.Screen().width = dw;
+        world.Screen().height = dh;
+        if (engine::PlatformServices* platform = engine::FindPlatformServices(world)) {
+            const engine::DisplayMetrics metrics = platform->Display().Metrics();
+            if (metrics.ydpi > 0) world.Screen().dpi = metrics.ydpi * static_cast<float>(dh) / static_cast<float>(wh);
+        }
+    };
+    fitToWindow();
+
+    std::unique_ptr<AutoplayBot> bot;
+    if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed);
+
+    engine::FramePacer pacer;
+    int vSync = -1;  // what the swap interval was last set to
+    bool vSyncRefused = false;
+    double lastClose = -1e9;
+    bool running = true;
+    while (running) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (input.Handle(event, world.GetInput())) {
+                case engine::WindowRequest::Quit:
+                    running = false;
+                    break;
+                case engine::WindowRequest::Close:
+                    if (Now() - lastClose < kCloseAgainWindow) running = false;
+                    else world.Log().Write("The close button is the back key; press it again to quit.");
+                    lastClose = Now();
+                    break;
+                case engine::WindowRequest::FocusLost:
+                    world.Settings().Save();
+                    break;
+                case engine::WindowRequest::Resized:
+                    fitToWindow();
+                    break;
+                case engine::WindowRequest::None:
+                    break;
+            }
+        }
+        if (!running) break;
+
+        const int wantVSync = world.App().vSyncCount > 0 ? 1 : 0;
+        if (wantVSync != vSync) {
+            if (!window->SetVSync(wantVSync != 0) && !vSyncRefused) {
+                world.Log().Write("The display driver would not change vSync; the frame rate is paced by the game.");
+                vSyncRefused = true;
+            }
+            vSync = wantVSync;
+        }
+        if (bot) bot->BeforeStep(world);
+        world.Step(pacer.BeginFrame(Now()));
+        window->Swap();
+        const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSync != 0);
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+    world.Settings().Save();
+    return 0;
+}
+
+}  // namespace hop::app
