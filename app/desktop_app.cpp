@@ -111,7 +111,8 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed);
 
     engine::FramePacer pacer;
-    int vSync = -1;  // what the swap interval was last set to
+    int vSyncAsked = -1;       // what the game last asked for
+    bool vSyncActive = false;  // whether the display really paces the swaps
     bool vSyncRefused = false;
     double lastClose = -1e9;
     bool running = true;
@@ -140,17 +141,19 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         if (!running) break;
 
         const int wantVSync = world.App().vSyncCount > 0 ? 1 : 0;
-        if (wantVSync != vSync) {
-            if (!window->SetVSync(wantVSync != 0) && !vSyncRefused) {
-                world.Log().Write("The display driver would not change vSync; the frame rate is paced by the game.");
+        if (wantVSync != vSyncAsked) {
+            const bool accepted = window->SetVSync(wantVSync != 0);
+            vSyncActive = accepted && wantVSync != 0;
+            if (!accepted && !vSyncRefused) {
+                world.Log().Write("The display driver would not change vSync; the game paces its frames itself.");
                 vSyncRefused = true;
             }
-            vSync = wantVSync;
+            vSyncAsked = wantVSync;
         }
         if (bot) bot->BeforeStep(world);
         world.Step(pacer.BeginFrame(Now()));
         window->Swap();
-        const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSync != 0);
+        const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSyncActive);
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     world.Settings().Save();
