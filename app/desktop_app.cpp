@@ -115,6 +115,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     bool vSyncActive = false;  // whether the display really paces the swaps
     bool vSyncRefused = false;
     double lastClose = -1e9;
+    long frame = 0;
     bool running = true;
     while (running) {
         SDL_Event event;
@@ -151,7 +152,10 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
             vSyncAsked = wantVSync;
         }
         if (bot) bot->BeforeStep(world);
+        const bool last = options.frames > 0 && ++frame >= options.frames;
+        if (last && !options.shot.empty()) world.RequestScreenCapture(std::filesystem::absolute(options.shot));
         world.Step(pacer.BeginFrame(Now()));
+        if (last) running = false;
         window->Swap();
         const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSyncActive);
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));

@@ -11,6 +11,8 @@ struct DesktopOptions {
     std::string scene = "0";        ///< build index or name of the first scene
     bool autoplay = false;          ///< the bot plays; the mouse still works
     std::uint64_t seed = 0;         ///< 0: a seed from the clock
+    long frames = 0;                ///< quit after this many frames; 0: play until closed
+    std::filesystem::path shot;     ///< with `frames`: the last frame is also written here as PNG
 };
 
 /// The game in a desktop window: SDL2 with OpenGL ES 3, OpenAL for sound, settings in the

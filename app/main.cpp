@@ -1,4 +1,5 @@
 // The one binary of the game: `hop` plays, `hop sim` runs scenarios headless.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,16 +17,21 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: hop [--autoplay] [--scene INDEX|NAME] [--data-dir DIR] [--seed N]\n"
-                 "                           play in a window (the bot plays with --autoplay)\n"
+                 "           [--frames N [--shot FILE]]\n"
+                 "                           play in a window (the bot plays with --autoplay;\n"
+                 "                           --frames quits after N frames, writing the last to FILE)\n"
                  "       hop demo            the bot plays headless and prints the run's state\n"
                  "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict]\n"
                  "                           run scenario commands from FILE or stdin\n");
 }
 
-bool ParseSeed(const char* text, std::uint64_t& seed) {
+// A decimal number and nothing else (strtoull alone would take "-1" or " 7").
+bool ParseCount(const char* text, std::uint64_t& value) {
+    if (*text < '0' || *text > '9') return false;
     char* end = nullptr;
-    seed = std::strtoull(text, &end, 10);
-    return *text != '\0' && *end == '\0';
+    errno = 0;
+    value = std::strtoull(text, &end, 10);
+    return errno == 0 && *end == '\0';
 }
 
 int RunWindow(int argc, char** argv) {
@@ -47,10 +53,20 @@ int RunWindow(int argc, char** argv) {
             options.dataDir = value("--data-dir");
         } else if (arg == "--seed") {
             const char* text = value("--seed");
-            if (!ParseSeed(text, options.seed)) {
+            if (!ParseCount(text, options.seed)) {
                 std::fprintf(stderr, "hop: --seed wants a number, not %s\n", text);
                 return 2;
             }
+        } else if (arg == "--frames") {
+            const char* text = value("--frames");
+            std::uint64_t frames = 0;
+            if (!ParseCount(text, frames) || frames == 0 || frames > 100'000'000) {
+                std::fprintf(stderr, "hop: --frames wants a positive number, not %s\n", text);
+                return 2;
+            }
+            options.frames = static_cast<long>(frames);
+        } else if (arg == "--shot") {
+            options.shot = value("--shot");
         } else {
             std::fprintf(stderr, "hop: unknown option %s\n", argv[i]);
             Usage();
@@ -76,7 +92,7 @@ int RunSim(int argc, char** argv) {
             options.dataDir = value("--data-dir");
         } else if (arg == "--seed") {
             const char* text = value("--seed");
-            if (!ParseSeed(text, options.seed)) {
+            if (!ParseCount(text, options.seed)) {
                 std::fprintf(stderr, "hop sim: --seed wants a number, not %s\n", text);
                 return 2;
             }
