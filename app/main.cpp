@@ -15,7 +15,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: hop                 play (today: a headless run that prints its state)\n"
-                 "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict]\n"
+                 "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict] [--render]\n"
                  "                           run scenario commands from FILE or stdin\n");
 }
 
@@ -45,6 +45,8 @@ int RunSim(int argc, char** argv) {
             script = value("--script");
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--render") {
+            options.render = true;
         } else {
             std::fprintf(stderr, "hop sim: unknown option %s\n", argv[i]);
             Usage();
@@ -52,6 +54,10 @@ int RunSim(int argc, char** argv) {
         }
     }
     hop::app::SimRunner runner(options);
+    if (!runner.StartupError().empty()) {
+        std::fprintf(stderr, "hop sim: %s\n", runner.StartupError().c_str());
+        return 2;
+    }
     if (script) {
         std::ifstream in(script);
         if (!in) {
