@@ -30,42 +30,16 @@ using engine::Vec3;
 const Color kBallColor{1, 0.1f, 0.1f, 1};
 const Color kTileColor{0.1f, 1, 0.1f, 1};
 
-/// Stand-in models until the game's own are registered: every renderer without a mesh gets
-/// a box of its object's size, or a sphere for the ball; the ball and the tiles are painted
-/// in colours nothing else has.
-class StandInModels {
-public:
-    StandInModels()
-        : ball_(MakeSphere(0.5f)),
-          tile_(MakeBox({1.57f, 0.2f, 1.5f})),
-          centre_(MakeBox({0.5f, 0.02f, 0.5f})),
-          obstacle_(MakeBox({0.2f, 0.6f, 0.2f})),
-          unit_(MakeBox({1, 1, 1})) {}
-
-    void Apply(engine::World& world) {
-        world.ForEachObject([&](engine::SceneObject& o) {
-            auto* filter = o.GetComponent<engine::MeshFilter>();
-            auto* renderer = o.GetComponent<engine::MeshRenderer>();
-            if (!filter || !renderer) return;
-            const std::string& material = renderer->material.name;
-            if (o.CompareTag("Player")) {
-                filter->mesh = ball_.get();
-                renderer->material.color = kBallColor;
-            } else if (o.GetComponent<PathController>()) {
-                filter->mesh = tile_.get();
-                renderer->material.color = kTileColor;
-            } else if (!filter->mesh) {
-                filter->mesh = material == "CenterPoint"  ? centre_.get()
-                               : material == "FadingGround" ? tile_.get()
-                               : material == "Obstacle"     ? obstacle_.get()
-                                                            : unit_.get();
-            }
-        });
-    }
-
-private:
-    std::unique_ptr<engine::Mesh> ball_, tile_, centre_, obstacle_, unit_;
-};
+/// Paints the ball and the tiles in colours nothing else in the scene has, before every
+/// frame is drawn: pools bring new tiles as play goes on.
+void Paint(engine::World& world) {
+    world.ForEachObject([](engine::SceneObject& o) {
+        auto* renderer = o.GetComponent<engine::MeshRenderer>();
+        if (!renderer) return;
+        if (o.CompareTag("Player")) renderer->material.color = kBallColor;
+        if (o.GetComponent<PathController>()) renderer->material.color = kTileColor;
+    });
+}
 
 class GameFrames : public ::testing::Test {
 protected:
@@ -76,10 +50,9 @@ protected:
         if (!sim->Runner().StartupError().empty()) GTEST_SKIP() << sim->Runner().StartupError();
         KeepGlDriverLoaded();
         engine::World& world = sim->Runner().GetWorld();
-        // The stand-ins go on before each frame is drawn: pools make new objects as play goes on.
         auto draw = world.onRender;
-        world.onRender = [this, draw](engine::World& w) {
-            models.Apply(w);
+        world.onRender = [draw](engine::World& w) {
+            Paint(w);
             draw(w);
         };
         sim->Do("load Game");
@@ -102,7 +75,6 @@ protected:
         sim->Ask("step " + std::to_string(frames));
     }
 
-    StandInModels models;
     fs::path dir;
     std::unique_ptr<Sim> sim;
 };
@@ -125,18 +97,20 @@ TEST_F(GameFrames, AFrameOfPlayShowsTheBallAndTheTilesWhereTheCameraSeesThem) {
     }
     EXPECT_GE(red, 20) << "around (" << ball.x << ", " << ball.y << ")";
 
-    // Each tile's near half, clear of the centre point and of what stands on the tile.
+    // Each tile ahead of the ball (a landed one is under its fading copy), on its near half,
+    // clear of the centre point and of what stands on the tile.
+    const float ballZ = PlayerController::Instance->GetTransform().Position().z;
     int checked = 0, green = 0;
     for (PathController* tile : GameManager::Instance->listPathControl.items) {
-        if (!tile->Object().ActiveInHierarchy()) continue;
+        if (!tile->Object().ActiveInHierarchy() || tile->GetTransform().Position().z < ballZ + 0.5f) continue;
         const Vec3 s = camera.WorldToScreenPoint(tile->GetTransform().TransformPoint({0, 0.1f, -0.5f}));
-        const bool onScreen = s.x > 20 && s.x < frame.width - 20 && s.y > frame.height * 0.3f && s.y < frame.height - 20;
+        const bool onScreen = s.x > 20 && s.x < frame.width - 20 && s.y > frame.height * 0.24f && s.y < frame.height - 20;
         const bool besideBall = std::abs(s.x - ball.x) < 40 && std::abs(s.y - ball.y) < 40;
         if (!onScreen || besideBall || s.z > 25) continue;
         ++checked;
         green += DominantChannel(frame.Pixel(static_cast<int>(s.x), static_cast<int>(s.y))) == 1;
     }
-    EXPECT_GE(checked, 3);
+    EXPECT_GE(checked, 2);
     EXPECT_EQ(green, checked);
     // In play: a handful of draw calls, every tile one instance among many.
     EXPECT_LE(Renderer().Stats().drawCalls, 12);
