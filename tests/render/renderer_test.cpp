@@ -130,14 +130,20 @@ TEST_F(RenderTest, OnlyActiveObjectsWithEnabledRenderersDraw) {
     EXPECT_EQ(renderer->Stats().instances, 0);
 }
 
-TEST_F(RenderTest, MeshesAreInstancedByMeshAndTheUiIsOneBatch) {
+TEST_F(RenderTest, MeshesAreInstancedByMeshSmallOnesMergedAndTheUiIsOneBatch) {
     auto box = MakeBox({0.3f, 0.3f, 0.3f});
     auto sphere = MakeSphere(0.15f);
-    for (int i = 0; i < 40; ++i) {
-        AddMesh("Box", box.get(), {static_cast<float>(i % 8) - 3.5f, static_cast<float>(i / 8) - 2.0f, 10},
+    for (int i = 0; i < 100; ++i) {
+        AddMesh("Box", box.get(), {static_cast<float>(i % 10) * 0.7f - 3.2f, static_cast<float>(i / 10) * 0.4f - 2, 10},
                 {1, 0.5f, 0.2f, 1});
     }
     for (int i = 0; i < 10; ++i) AddMesh("Ball", sphere.get(), {static_cast<float>(i) - 4.5f, 3, 10}, {0.2f, 0.6f, 1, 1});
+    // Props seen once each: not worth a call apiece.
+    std::vector<std::unique_ptr<engine::Mesh>> props;
+    for (int i = 0; i < 3; ++i) {
+        props.push_back(MakeBox({0.2f, 0.4f + 0.1f * static_cast<float>(i), 0.2f}));
+        AddMesh("Prop", props.back().get(), {static_cast<float>(i) - 1, -3, 10}, {0.9f, 0.9f, 0.9f, 1});
+    }
     world.Assets().Register("Fonts/Regular", [] { return MakeBlockFont("Regular"); });
     world.Assets().Register("Fonts/Bold", [] { return MakeBlockFont("Bold"); });
     auto atlas = std::make_shared<engine::Texture>(8, 8, Rgba8{255, 255, 255, 255});
@@ -152,11 +158,11 @@ TEST_F(RenderTest, MeshesAreInstancedByMeshAndTheUiIsOneBatch) {
     }
     Draw();
     const engine::RenderStats first = renderer->Stats();
-    EXPECT_EQ(first.drawCalls, 3);  // boxes, spheres, and the whole UI
-    EXPECT_EQ(first.instances, 50);
+    EXPECT_EQ(first.drawCalls, 4);  // boxes, spheres, the props together, and the whole UI
+    EXPECT_EQ(first.instances, 113);
     EXPECT_EQ(first.textureUploads, 3);  // the atlas and the two fonts
     Draw();
-    EXPECT_EQ(renderer->Stats().drawCalls, 3);
+    EXPECT_EQ(renderer->Stats().drawCalls, 4);
     EXPECT_EQ(renderer->Stats().textureUploads, 0);  // uploaded once
 }
 

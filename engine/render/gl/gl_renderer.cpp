@@ -29,8 +29,11 @@ constexpr int kMeshInstanceFloats = 20;     // model matrix, colour
 constexpr int kParticleInstanceFloats = 8;  // centre and size, colour
 constexpr GLuint kInstanceLocation = 3;     // model columns at 3..6, colour at 7
 // 3D texts: a line is this many world units tall per unit of characterSize x fontSize.
-constexpr float kTextMeshEmPerUnit = 1.0f / 16.0f;
+constexpr float kTextMeshEmPerUnit = 1.0f / 28.0f;
 constexpr float kGravity = 9.81f;
+// Meshes with few vertices on screen (props, the ball, a coin or two) are not worth a draw
+// call each: their instances are transformed here and drawn together in one.
+constexpr std::size_t kMergeVertices = 2048;
 
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
@@ -184,6 +187,9 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ibo);
     }
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (mergedVao_) glDeleteVertexArrays(1, &mergedVao_);
+    if (mergedVbo_) glDeleteBuffers(1, &mergedVbo_);
+    if (mergedIbo_) glDeleteBuffers(1, &mergedIbo_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleQuadVbo_) glDeleteBuffers(1, &particleQuadVbo_);
 }
@@ -205,6 +211,14 @@ bool GlRenderer::Init() {
     particleUp_ = particleProgram_.Uniform("uUp");
 
     glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &mergedVao_);
+    glGenBuffers(1, &mergedVbo_);
+    glGenBuffers(1, &mergedIbo_);
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_);
+    SetMeshVertexLayout();
+    glBindVertexArray(0);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleQuadVbo_);
     const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
@@ -222,6 +236,9 @@ bool GlRenderer::Init() {
     stack_.reserve(256);
     opaque_.reserve(512);
     blended_.reserve(128);
+    instanced_.reserve(512);
+    mergedVertices_.reserve(16384);
+    mergedIndices_.reserve(32768);
     sprites_.reserve(16);
     texts_.reserve(16);
     particles_.reserve(32);
@@ -362,18 +379,34 @@ void GlRenderer::DrawFrame(World& world, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (camera_) {
-        // Every instance of the frame goes up in one buffer: meshes first, then particles.
+        // Opaque meshes by mesh: big groups instanced, small ones merged into one draw.
+        // Blended ones are all merged, back to front, so they blend in the right order.
         std::sort(opaque_.begin(), opaque_.end(),
                   [](const MeshItem& a, const MeshItem& b) { return std::less<>()(a.mesh, b.mesh); });
-        std::sort(blended_.begin(), blended_.end(), [](const MeshItem& a, const MeshItem& b) {
-            return a.mesh != b.mesh ? std::less<>()(a.mesh, b.mesh) : a.depth > b.depth;
-        });
-        instanceData_.clear();
-        for (const auto* list : {&opaque_, &blended_}) {
-            for (const MeshItem& item : *list) {
-                instanceData_.insert(instanceData_.end(), item.model.m, item.model.m + 16);
-                instanceData_.insert(instanceData_.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
+        std::sort(blended_.begin(), blended_.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+        instanced_.clear();
+        mergedVertices_.clear();
+        mergedIndices_.clear();
+        for (std::size_t i = 0; i < opaque_.size();) {
+            std::size_t end = i + 1;
+            while (end < opaque_.size() && opaque_[end].mesh == opaque_[i].mesh) ++end;
+            const bool merge = (end - i) * opaque_[i].mesh->vertices.size() <= kMergeVertices;
+            for (; i < end; ++i) {
+                if (merge) {
+                    Merge(opaque_[i]);
+                } else {
+                    instanced_.push_back(opaque_[i]);
+                }
             }
+        }
+        const std::size_t opaqueMerged = mergedIndices_.size();
+        for (const MeshItem& item : blended_) Merge(item);
+
+        // Every instance of the frame goes up in one buffer: meshes first, then particles.
+        instanceData_.clear();
+        for (const MeshItem& item : instanced_) {
+            instanceData_.insert(instanceData_.end(), item.model.m, item.model.m + 16);
+            instanceData_.insert(instanceData_.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
         }
         const std::size_t particleFirst = instanceData_.size();
         AppendParticles(world);
@@ -384,15 +417,18 @@ void GlRenderer::DrawFrame(World& world, int width, int height) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
         }
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+        UploadMerged();
 
         DrawSprites();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
-        DrawMeshes(opaque_, 0);
+        SetMeshUniforms();
+        DrawMeshes(instanced_, 0);
+        DrawMerged(0, opaqueMerged);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        DrawMeshes(blended_, opaque_.size());
+        DrawMerged(opaqueMerged, mergedIndices_.size() - opaqueMerged);
         DrawParticles(particleFirst);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
@@ -481,13 +517,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    SetMeshVertexLayout();
     for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(kInstanceLocation + i);
         glVertexAttribDivisor(kInstanceLocation + i, 1);
@@ -497,8 +527,69 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
     return &meshes_.back();
 }
 
-void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, std::size_t firstInstance) {
-    if (items.empty()) return;
+void GlRenderer::SetMeshVertexLayout() {
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+}
+
+void GlRenderer::Merge(const MeshItem& item) {
+    const Mesh& mesh = *item.mesh;
+    const Mat4& m = item.model;
+    const Vec3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
+    // Normals as the shader turns them: the inverse transpose, by dividing by the squared scale.
+    const Vec3 s2{std::max(Dot(c0, c0), 1e-8f), std::max(Dot(c1, c1), 1e-8f), std::max(Dot(c2, c2), 1e-8f)};
+    const auto base = static_cast<std::uint32_t>(mergedVertices_.size());
+    for (const MeshVertex& v : mesh.vertices) {
+        const Vec3 n = m.MultiplyVector({v.normal.x / s2.x, v.normal.y / s2.y, v.normal.z / s2.z});
+        const Color tint{item.color.r * static_cast<float>(v.color.r) / 255, item.color.g * static_cast<float>(v.color.g) / 255,
+                         item.color.b * static_cast<float>(v.color.b) / 255, item.color.a * static_cast<float>(v.color.a) / 255};
+        mergedVertices_.push_back({m.MultiplyPoint(v.position), n.Normalized(), ToRgba8(tint)});
+    }
+    for (std::uint16_t i : mesh.indices) mergedIndices_.push_back(base + i);
+    ++stats_.instances;
+}
+
+void GlRenderer::UploadMerged() {
+    if (mergedIndices_.empty()) return;
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+    const std::size_t vbytes = mergedVertices_.size() * sizeof(MeshVertex);
+    if (vbytes > mergedVboCapacity_) {
+        mergedVboCapacity_ = vbytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), mergedVertices_.data());
+    const std::size_t ibytes = mergedIndices_.size() * sizeof(std::uint32_t);
+    if (ibytes > mergedIboCapacity_) {
+        mergedIboCapacity_ = ibytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mergedIndices_.data());
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMerged(std::size_t firstIndex, std::size_t count) {
+    if (count == 0) return;
+    glUseProgram(meshProgram_.Id());
+    glBindVertexArray(mergedVao_);
+    // Already in world space and colour: one instance of the identity, in white.
+    glVertexAttrib4f(kInstanceLocation + 0, 1, 0, 0, 0);
+    glVertexAttrib4f(kInstanceLocation + 1, 0, 1, 0, 0);
+    glVertexAttrib4f(kInstanceLocation + 2, 0, 0, 1, 0);
+    glVertexAttrib4f(kInstanceLocation + 3, 0, 0, 0, 1);
+    glVertexAttrib4f(kInstanceLocation + 4, 1, 1, 1, 1);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(firstIndex * sizeof(std::uint32_t)));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<std::int64_t>(count / 3);
+}
+
+void GlRenderer::SetMeshUniforms() {
     glUseProgram(meshProgram_.Id());
     glUniformMatrix4fv(meshViewProj_, 1, GL_FALSE, viewProj_.m);
     glUniform3f(meshCameraPos_, cameraPos_.x, cameraPos_.y, cameraPos_.z);
@@ -509,6 +600,11 @@ void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, std::size_t firs
     // The fog closes in towards the far end of the view, softly.
     const float far = std::min(camera_->farClip, 90.0f);
     glUniform2f(meshFog_, far * 0.3f, far);
+}
+
+void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, std::size_t firstInstance) {
+    if (items.empty()) return;
+    glUseProgram(meshProgram_.Id());
     const auto stride = static_cast<GLsizei>(kMeshInstanceFloats * sizeof(float));
     std::size_t i = 0;
     while (i < items.size()) {

@@ -12,6 +12,7 @@
 #include "engine/render/gl/gl_quad_batch.h"
 #include "engine/render/gl/gl_texture_cache.h"
 #include "engine/render/gl/render_stats.h"
+#include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 
@@ -88,6 +89,13 @@ private:
     /// Draws the items, sorted by mesh, one instanced call per mesh; their instances start
     /// at `firstInstance` in the frame's instance buffer.
     void DrawMeshes(const std::vector<MeshItem>& items, std::size_t firstInstance);
+    /// Transforms an item's mesh into the merged buffer, in world space and its colour.
+    void Merge(const MeshItem& item);
+    void UploadMerged();
+    /// Draws a range of the merged buffer's indices in one call.
+    void DrawMerged(std::size_t firstIndex, std::size_t count);
+    void SetMeshUniforms();
+    void SetMeshVertexLayout();
     void AppendParticles(World& world);
     void DrawParticles(std::size_t firstFloat);
     void DrawTextMeshes(World& world);
@@ -116,6 +124,8 @@ private:
     GLuint instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;  // bytes
     GLuint particleVao_ = 0, particleQuadVbo_ = 0;
+    GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
+    std::size_t mergedVboCapacity_ = 0, mergedIboCapacity_ = 0;  // bytes
     GlQuadBatch quads_;
     GlTextureCache textures_;
     std::vector<GpuMesh> meshes_;
@@ -126,7 +136,9 @@ private:
     Vec3 cameraPos_, cameraRight_, cameraUp_, cameraForward_;
     float screenW_ = 1, screenH_ = 1;
     std::vector<const SceneObject*> stack_;
-    std::vector<MeshItem> opaque_, blended_;
+    std::vector<MeshItem> opaque_, blended_, instanced_;
+    std::vector<MeshVertex> mergedVertices_;
+    std::vector<std::uint32_t> mergedIndices_;
     std::vector<SpriteItem> sprites_;
     std::vector<const TextMesh*> texts_;
     std::vector<const ParticleSystem*> particles_;
