@@ -409,7 +409,7 @@ void GlRenderer::DrawFrame(World& world, int width, int height) {
             instanceData_.insert(instanceData_.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
         }
         const std::size_t particleFirst = instanceData_.size();
-        AppendParticles(world);
+        AppendParticles();
         const std::size_t bytes = instanceData_.size() * sizeof(float);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         if (bytes > instanceCapacity_) {
@@ -424,7 +424,7 @@ void GlRenderer::DrawFrame(World& world, int width, int height) {
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         SetMeshUniforms();
-        DrawMeshes(instanced_, 0);
+        DrawMeshes(instanced_);
         DrawMerged(0, opaqueMerged);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -602,7 +602,7 @@ void GlRenderer::SetMeshUniforms() {
     glUniform2f(meshFog_, far * 0.3f, far);
 }
 
-void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, std::size_t firstInstance) {
+void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items) {
     if (items.empty()) return;
     glUseProgram(meshProgram_.Id());
     const auto stride = static_cast<GLsizei>(kMeshInstanceFloats * sizeof(float));
@@ -613,7 +613,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, std::size_t firs
         const GpuMesh* g = Upload(*items[i].mesh);
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const std::size_t base = (firstInstance + i) * static_cast<std::size_t>(stride);
+        const std::size_t base = i * static_cast<std::size_t>(stride);
         for (GLuint c = 0; c < 5; ++c) {
             glVertexAttribPointer(kInstanceLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
@@ -627,7 +627,7 @@ void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, std::size_t firs
     }
 }
 
-void GlRenderer::AppendParticles(World& world) {
+void GlRenderer::AppendParticles() {
     const Vec3 gravity{0, -kGravity, 0};
     const float cone = std::cos(55.0f * kDegToRad);
     for (const ParticleSystem* p : particles_) {
@@ -655,7 +655,6 @@ void GlRenderer::AppendParticles(World& world) {
             instanceData_.insert(instanceData_.end(), {pos.x, pos.y, pos.z, size, c.r, c.g, c.b, c.a * fade});
         }
     }
-    (void)world;
 }
 
 void GlRenderer::DrawParticles(std::size_t firstFloat) {

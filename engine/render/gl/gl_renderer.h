@@ -86,9 +86,9 @@ private:
     void Gather(World& world);
     void Visit(const SceneObject& o);
     void DrawSprites();
-    /// Draws the items, sorted by mesh, one instanced call per mesh; their instances start
-    /// at `firstInstance` in the frame's instance buffer.
-    void DrawMeshes(const std::vector<MeshItem>& items, std::size_t firstInstance);
+    /// Draws the items, sorted by mesh, one instanced call per mesh; their instances lead
+    /// the frame's instance buffer in the same order.
+    void DrawMeshes(const std::vector<MeshItem>& items);
     /// Transforms an item's mesh into the merged buffer, in world space and its colour.
     void Merge(const MeshItem& item);
     void UploadMerged();
@@ -96,7 +96,8 @@ private:
     void DrawMerged(std::size_t firstIndex, std::size_t count);
     void SetMeshUniforms();
     void SetMeshVertexLayout();
-    void AppendParticles(World& world);
+    /// The live particles of the playing systems, worked out from their seed and age.
+    void AppendParticles();
     void DrawParticles(std::size_t firstFloat);
     void DrawTextMeshes(World& world);
     void DrawCanvases(World& world);
