@@ -21,7 +21,7 @@ void Usage() {
                  "                           play in a window (the bot plays with --autoplay;\n"
                  "                           --frames quits after N frames, writing the last to FILE)\n"
                  "       hop demo            the bot plays headless and prints the run's state\n"
-                 "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict]\n"
+                 "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict] [--render]\n"
                  "                           run scenario commands from FILE or stdin\n");
 }
 
@@ -100,6 +100,8 @@ int RunSim(int argc, char** argv) {
             script = value("--script");
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--render") {
+            options.render = true;
         } else {
             std::fprintf(stderr, "hop sim: unknown option %s\n", argv[i]);
             Usage();
@@ -107,6 +109,10 @@ int RunSim(int argc, char** argv) {
         }
     }
     hop::app::SimRunner runner(options);
+    if (!runner.StartupError().empty()) {
+        std::fprintf(stderr, "hop sim: %s\n", runner.StartupError().c_str());
+        return 2;
+    }
     if (script) {
         std::ifstream in(script);
         if (!in) {

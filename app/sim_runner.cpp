@@ -12,6 +12,7 @@
 #include "app/json_writer.h"
 #include "app/sim_ad_commands.h"
 #include "app/sim_platform_commands.h"
+#include "app/sim_render_commands.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/headless/headless_capture.h"
@@ -92,10 +93,16 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
     content::Install(*world_);
     InstallPlatformCommands(*this);
     InstallAdCommands(*this);
+    if (options_.render) {
+        rendering_ = SimRendering::Create(*world_, startupError_);
+        if (!rendering_) startupError_ = "--render: " + startupError_;
+    }
+    InstallRenderCommands(*this, rendering_.get());
 }
 
 SimRunner::~SimRunner() {
     world_.reset();  // saves and closes what it has open first
+    rendering_.reset();
     if (options_.dataDir.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(scratchFolder_, ignored);

@@ -22,7 +22,10 @@ struct SimOptions {
     std::filesystem::path dataDir;  ///< empty: settings live in memory only
     std::uint64_t seed = 1;
     bool strict = false;            ///< the first error ends the run with a failure
+    bool render = false;            ///< draws every frame offscreen (hop sim --render)
 };
+
+class SimRendering;
 
 /// The headless scenario runner: the real game at a fixed frame time, driven by one
 /// command per line; commands that report answer with one JSON object per line.
@@ -45,6 +48,10 @@ public:
     using CommandHandler = std::function<void(std::string_view rest, std::ostream& out)>;
     void AddCommand(std::string verb, CommandHandler handler);
     bool Failed() const { return failed_; }
+    /// Why the runner cannot run as asked (--render without a GL context); empty when it can.
+    const std::string& StartupError() const { return startupError_; }
+    /// The offscreen drawing of --render, or null.
+    SimRendering* Rendering() const { return rendering_.get(); }
 
 private:
     struct Command;
@@ -59,6 +66,8 @@ private:
     std::filesystem::path scratchFolder_;  // the data folder when none was given; removed at the end
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<AutoplayBot> bot_;  // set while autoplay is on
+    std::unique_ptr<SimRendering> rendering_;
+    std::string startupError_;
     std::map<std::string, CommandHandler, std::less<>> commands_;
     float dt_ = 1.0f / 60.0f;
     bool failed_ = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/art/art_assets.h"
 #include "engine/render/mesh_renderer.h"
 #include "screens/character_info.h"
 
@@ -40,7 +41,7 @@ std::vector<engine::Template> CharacterTemplates() {
                                  info->characterName = name;  // upper-cased by CharacterInfo itself
                                  info->characterPrice = design.price;
                                  info->isFree = design.isFree;
-                                 o->AddComponent<engine::MeshFilter>();  // the mesh generator fills it
+                                 o->AddComponent<engine::MeshFilter>()->mesh = art::LoadCharacterMesh(world, name);
                                  auto* renderer = o->AddComponent<engine::MeshRenderer>();
                                  renderer->material.name = "Character/" + name;
                                  renderer->material.color = design.color;

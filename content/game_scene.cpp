@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "content/art/art_assets.h"
+#include "content/art/surroundings.h"
 #include "content/game_screens.h"
 #include "content/services.h"
 #include "engine/audio/audio_source.h"
@@ -55,11 +57,11 @@ constexpr float kPatchLength = 60;
 const Color kGroundColor{0.96f, 0.36f, 0.52f, 1};
 const Color kCenterPointColor{1.0f, 0.93f, 0.55f, 1};
 
-engine::MeshRenderer* AddRenderer(SceneObject& o, const char* material, Color color) {
+engine::MeshRenderer* AddRenderer(SceneObject& o, const char* material, Color color, const char* mesh) {
     auto* r = o.AddComponent<engine::MeshRenderer>();
     r->material.name = material;
     r->material.color = color;
-    o.AddComponent<engine::MeshFilter>();
+    o.AddComponent<engine::MeshFilter>()->mesh = art::LoadMesh(o.GetWorld(), mesh);
     return r;
 }
 
@@ -68,7 +70,7 @@ engine::MeshRenderer* AddRenderer(SceneObject& o, const char* material, Color co
 SceneObject* BuildTile(World& world, const char* name) {
     SceneObject* tile = world.CreateObject(name);
     auto* path = tile->AddComponent<PathController>();
-    AddRenderer(*tile, "Ground", kGroundColor);
+    AddRenderer(*tile, "Ground", kGroundColor, "Tile");
     auto* trigger = tile->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = kTileSize;
@@ -88,7 +90,7 @@ SceneObject* BuildTile(World& world, const char* name) {
     SceneObject* center = world.CreateObject("CenterPoint", bounce);
     center->SetTag("CenterPoint");
     center->GetTransform().SetLocalPosition({0, kTileSize.y * 0.5f + 0.01f, 0});
-    AddRenderer(*center, "CenterPoint", kCenterPointColor);
+    AddRenderer(*center, "CenterPoint", kCenterPointColor, "CenterPoint");
     auto* centerCollider = center->AddComponent<engine::BoxCollider>();
     centerCollider->isTrigger = true;
     centerCollider->size = {0.5f, 0.05f, 0.5f};
@@ -113,7 +115,7 @@ engine::Template CoinTemplate() {
                 SceneObject* coin = w.CreateObject("Coin");
                 coin->SetTag("Coin");
                 coin->AddComponent<CoinController>();
-                AddRenderer(*coin, "Coin", {1.0f, 0.82f, 0.2f, 1});
+                AddRenderer(*coin, "Coin", {1.0f, 0.82f, 0.2f, 1}, "Coin");
                 auto* c = coin->AddComponent<engine::SphereCollider>();
                 c->isTrigger = true;
                 c->radius = 0.5f;
@@ -127,7 +129,8 @@ engine::Template ObstacleTemplate() {
                 SceneObject* obstacle = w.CreateObject("Obstacle");
                 obstacle->SetTag("Finish");
                 obstacle->AddComponent<ObstacleController>();
-                AddRenderer(*obstacle, "Obstacle", {0.2f, 0.2f, 0.28f, 1});
+                // White: its warning colours are in the mesh itself.
+                AddRenderer(*obstacle, "Obstacle", {1, 1, 1, 1}, "Obstacle");
                 auto* c = obstacle->AddComponent<engine::BoxCollider>();
                 c->isTrigger = true;
                 c->size = {0.2f, 0.6f, 0.2f};
@@ -153,7 +156,7 @@ engine::Template FadingGroundTemplate() {
     return {"FadingGround", [](World& w) {
                 SceneObject* copy = w.CreateObject("FadingGround");
                 copy->AddComponent<FadingGroundController>();
-                AddRenderer(*copy, "FadingGround", {1, 1, 1, 0.45f});
+                AddRenderer(*copy, "FadingGround", {1, 1, 1, 0.45f}, "Tile");
                 return copy;
             }};
 }
@@ -197,9 +200,10 @@ engine::SceneObject* BuildEnvironmentPatch(World& w) {
             SceneObject* pillar = w.CreateObject(side < 0 ? "PillarLeft" : "PillarRight", patch);
             pillar->GetTransform().SetLocalPosition({side * 9.0f, -3.0f, 7.5f + 15.0f * static_cast<float>(i)});
             pillar->GetTransform().SetLocalScale({1.2f, 6.0f + 1.5f * static_cast<float>(i % 3), 1.2f});
-            AddRenderer(*pillar, "Environment", {0.28f, 0.22f, 0.45f, 1});
+            AddRenderer(*pillar, "Environment", {0.28f, 0.22f, 0.45f, 1}, "EnvPillar");
         }
     }
+    art::DressEnvironmentPatch(w, *patch, kPatchLength);
     SceneObject* next = w.CreateObject("NextPatchPoint", patch);
     next->GetTransform().SetLocalPosition({0, 0, kPatchLength});
     // The gate stands halfway between two tiles: a ball put back on a tile after a continue
@@ -221,7 +225,7 @@ SceneObject* BuildBall(World& world) {
     SceneObject* ball = world.CreateObject("Player");
     ball->SetTag("Player");
     ball->GetTransform().SetPosition({1.5f, 0, 0});
-    ball->AddComponent<engine::MeshFilter>();
+    ball->AddComponent<engine::MeshFilter>()->mesh = art::LoadMesh(world, "Ball");
     auto* look = ball->AddComponent<engine::MeshRenderer>();
     look->material = {"Ball", {1, 1, 1, 1}};
     auto* body = ball->AddComponent<engine::Rigidbody>();
@@ -232,7 +236,7 @@ SceneObject* BuildBall(World& world) {
 
     // The alternative look of the special song, hidden until a run asks for it.
     SceneObject* alternative = world.CreateObject("AlternativeModel", ball);
-    AddRenderer(*alternative, "AlternativeBall", {0.1f, 0.9f, 0.8f, 1});
+    AddRenderer(*alternative, "AlternativeBall", {0.1f, 0.9f, 0.8f, 1}, "AlternativeBall");
     alternative->SetActive(false);
 
     auto* player = ball->AddComponent<PlayerController>();

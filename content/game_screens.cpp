@@ -1,8 +1,10 @@
 #include "content/game_screens.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "content/art/art_assets.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -63,6 +65,31 @@ engine::Button* Button(World& w, const char* name, SceneObject* parent, Vec2 anc
     button->onClick.AddListener(std::move(onClick));
     if (caption && *caption) Label(w, "Label", &rt->Object(), {0.5f, 0.5f}, {}, size, caption, 56, engine::FontStyle::Bold);
     return button;
+}
+
+/// The look of one element of the screens: its sprite, and an icon laid over it.
+struct Look {
+    const char* path;
+    const char* sprite;
+    const char* icon = nullptr;
+    Vec2 iconAnchor{0.5f, 0.5f};  ///< where the icon sits: centred, or beside a caption
+    Vec2 iconAt{};
+    float iconSize = 0;  ///< 0: most of the element's shorter side
+};
+
+void Dress(World& w, const Look& look) {
+    SceneObject* o = w.FindPath(look.path);
+    auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+    if (!image) {
+        w.Log().Write(std::string("Run screens: no image at ") + look.path + " to dress");
+        return;
+    }
+    image->sprite = art::LoadUiSprite(w, look.sprite);
+    if (!look.icon) return;
+    const Vec2 size = o->GetComponent<engine::RectTransform>()->sizeDelta;
+    const float side = look.iconSize > 0 ? look.iconSize : std::min(size.x, size.y) * 0.62f;
+    Rect(w, "Icon", o, look.iconAnchor, look.iconAt, {side, side})->Object().AddComponent<engine::Image>()->sprite =
+        art::LoadUiSprite(w, look.icon);
 }
 
 }  // namespace
@@ -190,6 +217,36 @@ void BuildRunScreens(World& world) {
          {engine::AnimationTrack::Move("", {200, -260}, {-110, -260})}},
     };
     ui->servicesAnim = servicesAnim;
+
+    // Sprites on every button and picture: white ones tinted by the colours above.
+    const Vec2 beside{0, 0.5f};
+    const Look looks[] = {
+        {"Canvas/PlayBtn", "ButtonWide", "Play", beside, {100, 0}, 110},
+        {"Canvas/HintButton", "ButtonWide"},
+        {"Canvas/Hand", "Hand"},
+        {"Canvas/HintLeft", "ArrowLeft"},
+        {"Canvas/HintRight", "ArrowRight"},
+        {"Canvas/Gameplay/CoinIcon", "Coin"},
+        {"Canvas/Revive/WatchVideoBtn", "ButtonPill", "Video", beside, {95, 0}, 110},
+        {"Canvas/Revive/NoThanksBtn", "ButtonPill"},
+        {"Canvas/Revive/SkipBtn", "ButtonWide"},
+        {"Canvas/GameOver/RestartBtn", "ButtonWide", "Replay", beside, {90, 0}, 105},
+        {"Canvas/GameOver/HomeBtn", "ButtonRound", "Home"},
+        {"Canvas/GameOver/CharacterBtn", "ButtonRound", "Character"},
+        {"Canvas/GameOver/ShareBtn", "ButtonRound", "Share"},
+        {"Canvas/GameOver/DailyRewardBtn", "ButtonHalf", "Gift", {0, 1}, {10, -5}, 96},
+        {"Canvas/GameOver/WatchAdForCoinsBtn", "ButtonPill", "Video", beside, {75, 0}, 90},
+        {"Canvas/RewardedCoins/Sunburst", "Sunburst"},
+        {"Canvas/SoundOnBtn", "ButtonRound", "SoundOn"},
+        {"Canvas/SoundOffBtn", "ButtonRound", "SoundOff"},
+        {"Canvas/SettingsGroup/SettingBtn", "ButtonRound", "Settings"},
+        {"Canvas/SettingsGroup/BackBtn", "ButtonRound", "Back"},
+        {"Canvas/ServicesGroup/RateBtn", "ButtonRound", "Rate"},
+        {"Canvas/ServicesGroup/TwitterBtn", "ButtonRound", "Tweet"},
+        {"Canvas/ServicesGroup/FacebookBtn", "ButtonRound", "Feed"},
+    };
+    for (const Look& look : looks) Dress(world, look);
+    coinIcon->Object().GetComponent<engine::Image>()->color = Color::White();  // the coin shows its own gold
 
     // As the editor leaves them: the run display, the offers and the counter start hidden
     // until the run screens show them.

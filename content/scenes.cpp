@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/art/art_assets.h"
 #include "content/game_scene.h"
 #include "content/song_catalogue.h"
 #include "content/sounds.h"
@@ -22,6 +23,7 @@ void Install(engine::World& world) {
 
     engine::Resources& res = world.Assets();
     RegisterSoundClips(res);
+    art::RegisterArt(res, world.Log().Sink());
     for (int i = 0; i < kSongCount; ++i) {
         std::string path = "Songs/" + std::to_string(i);
         // Synthesised when first heard; the clip knows its length before that.

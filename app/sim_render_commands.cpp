@@ -1,0 +1,78 @@
+#include "app/sim_render_commands.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+
+#include "app/json_writer.h"
+#include "app/sim_runner.h"
+#include "engine/core/world.h"
+#include "engine/render/image_codec.h"
+
+namespace hop::app {
+
+std::unique_ptr<SimRendering> SimRendering::Create(engine::World& world, std::string& error) {
+    std::unique_ptr<SimRendering> r(new SimRendering());
+    r->context_ = engine::OffscreenGlContext::Create(error);
+    if (!r->context_) return nullptr;
+    r->renderer_ = std::make_unique<engine::GlRenderer>();
+    if (!r->renderer_->Init()) {
+        error = "the renderer could not start: " + r->renderer_->Error();
+        return nullptr;
+    }
+    SimRendering* self = r.get();
+    world.onRender = [self](engine::World& w) { self->Draw(w); };
+    r->renderer_->InstallScreenCapture(world);
+    return r;
+}
+
+SimRendering::~SimRendering() {
+    // GL objects go while their context is current.
+    if (context_) context_->MakeCurrent();
+    renderer_.reset();
+}
+
+bool SimRendering::Draw(engine::World& world) {
+    const engine::ScreenSize& screen = world.Screen();
+    std::string error;
+    if (!context_->BindTarget(screen.width, screen.height, error)) {
+        if (error != targetError_) world.Log().Write("Render: " + error);
+        targetError_ = error;
+        return false;
+    }
+    targetError_.clear();
+    renderer_->Render(world, screen.width, screen.height);
+    return true;
+}
+
+void InstallRenderCommands(SimRunner& runner, SimRendering* rendering) {
+    engine::World& world = runner.GetWorld();
+    runner.AddCommand("shot", [&world, rendering](std::string_view rest, std::ostream& out) {
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
+        if (!rendering) throw SimError{"shot needs hop sim --render"};
+        if (rest.empty()) throw SimError{"shot FILE"};
+        // Drawn again from the current state: a scene loaded since the last step shows too.
+        if (!rendering->Draw(world)) throw SimError{"shot: the frame could not be drawn"};
+        const engine::GlRenderer& r = rendering->Renderer();
+        engine::Texture frame;
+        engine::ReadFramebuffer(r.FrameWidth(), r.FrameHeight(), frame);
+        const std::filesystem::path file{std::string(rest)};
+        if (!engine::WritePngAtomically(frame, file, world.Log().Sink())) {
+            throw SimError{"shot: could not write " + file.string()};
+        }
+        const engine::RenderStats& s = r.Stats();
+        JsonWriter json;
+        json.BeginObject()
+            .String("shot", file.string())
+            .Int("width", frame.width)
+            .Int("height", frame.height)
+            .Int("drawCalls", s.drawCalls)
+            .Int("triangles", s.triangles)
+            .Int("instances", s.instances)
+            .EndObject();
+        out << json.Text() << '\n' << std::flush;
+    });
+}
+
+}  // namespace hop::app

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+
+namespace hop::content::art {
+
+/// The tile's slab, centred on its origin: the size of the tile's own trigger volume.
+inline constexpr engine::Vec3 kTileMeshSize{1.57f, 0.2f, 1.5f};
+
+// Each is drawn with the material colour its template authors (listed beside it); the vertex
+// colours are relative to it.
+
+/// A rounded slab, white on top so the theme's ground colour shows as it is.
+std::unique_ptr<engine::Mesh> MakeTileMesh();
+/// A flat target disc that sits on the tile's top (its origin at the top face).
+std::unique_ptr<engine::Mesh> MakeCenterPointMesh();
+/// A thick gold disc with a rim and a star on each face, upright (its faces along z).
+std::unique_ptr<engine::Mesh> MakeCoinMesh(engine::Color material);
+/// A striped spike with smaller spikes round its foot, standing on a dark plate.
+std::unique_ptr<engine::Mesh> MakeObstacleMesh(engine::Color material);
+/// The plain ball, radius 0.5.
+std::unique_ptr<engine::Mesh> MakeBallMesh(engine::Color material);
+/// The glitter ball with a ring that stands in for the ball on the special song.
+std::unique_ptr<engine::Mesh> MakeAlternativeBallMesh(engine::Color material);
+/// A unit column (1 x 1 x 1, centred) with a base and a capital; scaled tall by the scene.
+std::unique_ptr<engine::Mesh> MakePillarMesh();
+/// A unit cube with rounded edges.
+std::unique_ptr<engine::Mesh> MakeFloatingCubeMesh();
+/// A low-poly hill of radius 1 and height 1 standing on its origin.
+std::unique_ptr<engine::Mesh> MakeHillMesh(unsigned seed);
+
+}  // namespace hop::content::art

@@ -1,0 +1,871 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/world.h"
+#include "engine/platform/headless/house_ads.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/gl/offscreen_gl_context.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMeshInstanceFloats = 20;     // model matrix, colour
+constexpr int kParticleInstanceFloats = 8;  // centre and size, colour
+constexpr GLuint kInstanceLocation = 3;     // model columns at 3..6, colour at 7
+// 3D texts: a line is this many world units tall per unit of characterSize x fontSize.
+constexpr float kTextMeshEmPerUnit = 1.0f / 28.0f;
+constexpr float kGravity = 9.81f;
+// Meshes with few vertices on screen (props, the ball, a coin or two) are not worth a draw
+// call each: their instances are transformed here and drawn together in one.
+constexpr std::size_t kMergeVertices = 2048;
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
+    // The inverse transpose of rotation x scale, without an inverse: divide by the squared scale.
+    vec3 s2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
+    vNormal = m * (aNormal / s2);
+    vColor = aColor * iColor;
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 outColor;
+void main() {
+    float len = length(vNormal);
+    vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    // Sky above, a warm bounce from below, a key light from over the player's shoulder.
+    vec3 ambient = mix(vec3(0.46, 0.40, 0.52), vec3(0.78, 0.80, 0.92), n.y * 0.5 + 0.5);
+    float key = max(dot(n, uLightDir), 0.0);
+    vec3 lit = vColor.rgb * (ambient * 0.62 + key * 0.50 * vec3(1.0, 0.96, 0.90));
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    lit += pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+    float f = smoothstep(uFog.x, uFog.y, distance(uCameraPos, vWorld)) * 0.9;
+    outColor = vec4(mix(lit, uFogColor, f), vColor.a);
+}
+)";
+
+const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = iColor;
+    vec3 p = iCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * iCenterSize.w);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    float r = dot(vCorner, vCorner);
+    if (r > 1.0) discard;
+    float a = vColor.a * (1.0 - smoothstep(0.45, 1.0, r));
+    outColor = vec4(min(vColor.rgb * (1.0 + 0.35 * (1.0 - r)), vec3(1.0)), a);
+}
+)";
+
+/// A world to view matrix for a camera at `pos` whose axes are right, up and forward.
+Mat4 ViewMatrix(Vec3 pos, Vec3 right, Vec3 up, Vec3 forward) {
+    Mat4 v;
+    const Vec3 rows[3] = {right, up, forward};
+    for (int r = 0; r < 3; ++r) {
+        v.m[0 + r] = rows[r].x;
+        v.m[4 + r] = rows[r].y;
+        v.m[8 + r] = rows[r].z;
+        v.m[12 + r] = -Dot(rows[r], pos);
+    }
+    return v;
+}
+
+/// The camera's perspective, looking along +z as Camera::WorldToScreenPoint does.
+Mat4 Projection(const Camera& camera, float aspect) {
+    const float halfH = std::tan(camera.fieldOfView * kDegToRad * 0.5f);
+    const float halfW = halfH * aspect;
+    const float n = std::max(camera.nearClip, 1e-3f);
+    const float f = std::max(camera.farClip, n + 1e-3f);
+    Mat4 p;
+    p.m[0] = 1 / halfW;
+    p.m[5] = 1 / halfH;
+    p.m[10] = (f + n) / (f - n);
+    p.m[11] = 1;
+    p.m[14] = -2 * f * n / (f - n);
+    p.m[15] = 0;
+    return p;
+}
+
+/// Screen pixels (origin top left) to clip space.
+Mat4 Ortho(float width, float height) {
+    Mat4 o;
+    o.m[0] = 2 / width;
+    o.m[5] = -2 / height;
+    o.m[12] = -1;
+    o.m[13] = 1;
+    return o;
+}
+
+/// A float in [0, 1) from a particle's seed, index and channel: the same every frame.
+float Hash01(std::uint32_t seed, std::uint32_t index, std::uint32_t channel) {
+    std::uint32_t h = seed ^ (index * 0x9E3779B9u) ^ (channel * 0x85EBCA6Bu);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
+}
+
+float Mix(float a, float b, float t) { return a + (b - a) * t; }
+
+template <class T>
+T* Find(const SceneObject& o) {
+    for (const auto& c : o.Components()) {
+        if (c->IsDestroyed()) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (mergedVao_) glDeleteVertexArrays(1, &mergedVao_);
+    if (mergedVbo_) glDeleteBuffers(1, &mergedVbo_);
+    if (mergedIbo_) glDeleteBuffers(1, &mergedIbo_);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    if (particleQuadVbo_) glDeleteBuffers(1, &particleQuadVbo_);
+}
+
+bool GlRenderer::Init() {
+    error_.clear();
+    if (!meshProgram_.Build("mesh shader", kMeshVertex, kMeshFragment, error_) ||
+        !particleProgram_.Build("particle shader", kParticleVertex, kParticleFragment, error_) || !quads_.Init(error_)) {
+        ready_ = false;
+        return false;
+    }
+    meshViewProj_ = meshProgram_.Uniform("uViewProj");
+    meshCameraPos_ = meshProgram_.Uniform("uCameraPos");
+    meshLight_ = meshProgram_.Uniform("uLightDir");
+    meshFogColor_ = meshProgram_.Uniform("uFogColor");
+    meshFog_ = meshProgram_.Uniform("uFog");
+    particleViewProj_ = particleProgram_.Uniform("uViewProj");
+    particleRight_ = particleProgram_.Uniform("uRight");
+    particleUp_ = particleProgram_.Uniform("uUp");
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &mergedVao_);
+    glGenBuffers(1, &mergedVbo_);
+    glGenBuffers(1, &mergedIbo_);
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_);
+    SetMeshVertexLayout();
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleQuadVbo_);
+    const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+
+    stack_.reserve(256);
+    opaque_.reserve(512);
+    blended_.reserve(128);
+    instanced_.reserve(512);
+    mergedVertices_.reserve(16384);
+    mergedIndices_.reserve(32768);
+    sprites_.reserve(16);
+    texts_.reserve(16);
+    particles_.reserve(32);
+    canvases_.reserve(8);
+    uiItems_.reserve(128);
+    instanceData_.reserve(16384);
+    lines_.reserve(16);
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        error_ = "GL error " + std::to_string(status) + " while making the renderer's buffers";
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+// --- gathering -------------------------------------------------------------------------------
+
+void GlRenderer::Gather(World& world) {
+    opaque_.clear();
+    blended_.clear();
+    sprites_.clear();
+    texts_.clear();
+    particles_.clear();
+    canvases_.clear();
+    ads_ = nullptr;
+    visited_ = 0;
+    stack_.clear();
+    const auto& roots = world.Roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack_.push_back(*it);
+    while (!stack_.empty()) {
+        const SceneObject* o = stack_.back();
+        stack_.pop_back();
+        if (!o->ActiveInHierarchy()) continue;  // nor anything under it
+        Visit(*o);
+        const auto& children = o->GetTransform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack_.push_back(&(*it)->Object());
+    }
+}
+
+void GlRenderer::Visit(const SceneObject& o) {
+    const std::size_t index = visited_++;
+    const MeshRenderer* renderer = nullptr;
+    const MeshFilter* filter = nullptr;
+    const TextMesh* text = nullptr;
+    for (const auto& owned : o.Components()) {
+        const Component* c = owned.get();
+        if (c->IsDestroyed()) continue;
+        if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+            if (!renderer) renderer = r;
+        } else if (auto* f = dynamic_cast<const MeshFilter*>(c)) {
+            if (!filter) filter = f;
+        } else if (auto* t = dynamic_cast<const TextMesh*>(c)) {
+            if (t->Enabled()) text = t;
+        } else if (auto* s = dynamic_cast<const SpriteRenderer*>(c)) {
+            if (s->Enabled()) sprites_.push_back({s, s->sortingOrder, index});
+        } else if (auto* p = dynamic_cast<const ParticleSystem*>(c)) {
+            if (p->Enabled() && p->IsPlaying()) particles_.push_back(p);
+        } else if (auto* canvas = dynamic_cast<const Canvas*>(c)) {
+            if (canvas->Enabled()) canvases_.push_back({canvas, index});
+        } else if (auto* ads = dynamic_cast<const HouseAds*>(c)) {
+            if (ads->Enabled() && !ads_) ads_ = ads;
+        }
+    }
+    if (text) {
+        // A 3D text shows through its renderer: no renderer, or a disabled one, hides it.
+        if (!renderer || renderer->Enabled()) texts_.push_back(text);
+        return;
+    }
+    if (!renderer || !renderer->Enabled()) return;
+    const Mesh* mesh = filter ? filter->mesh : nullptr;
+    if (!mesh || mesh->indices.empty()) {
+        ReportMissing(*world_, "mesh for the material", renderer->material.name);
+        return;
+    }
+    const Transform& t = o.GetTransform();
+    const Color color = renderer->material.color;
+    MeshItem item{mesh, Dot(t.Position() - cameraPos_, cameraForward_), t.LocalToWorld(), color};
+    (color.a < 0.999f ? blended_ : opaque_).push_back(item);
+}
+
+void GlRenderer::ReportMissing(World& world, std::string_view kind, std::string_view name) {
+    // Asked every frame for every object without its asset: compared in place, no strings made.
+    for (const std::string& r : reported_) {
+        if (r.size() == kind.size() + 1 + name.size() && r.compare(0, kind.size(), kind) == 0 &&
+            r[kind.size()] == '|' && r.compare(kind.size() + 1, name.size(), name) == 0) {
+            return;
+        }
+    }
+    std::string key(kind);
+    key.append("|").append(name);
+    reported_.push_back(std::move(key));
+    std::string line = "Renderer: missing ";
+    line.append(kind).append(" \"").append(name).append("\"; drawing without it");
+    world.Log().Write(line);
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void GlRenderer::Render(World& world, int width, int height) {
+    DrawFrame(world, width, height);
+    WritePendingCaptures(world);
+}
+
+void GlRenderer::DrawFrame(World& world, int width, int height) {
+    stats_ = {};
+    const std::size_t uploadsBefore = textures_.Uploads();
+    world_ = &world;
+    frameWidth_ = width;
+    frameHeight_ = height;
+    renderedFrame_ = world.Time().frameCount;
+    if (width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+    const ScreenSize& screen = world.Screen();
+    screenW_ = static_cast<float>(screen.width > 0 ? screen.width : width);
+    screenH_ = static_cast<float>(screen.height > 0 ? screen.height : height);
+
+    camera_ = world.MainCamera();
+    Color clear = camera_ ? camera_->backgroundColor : Color::Black();
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!ready_) return;
+
+    if (camera_) {
+        const Transform& t = camera_->GetTransform();
+        const Quat r = t.Rotation();
+        cameraPos_ = t.Position();
+        cameraRight_ = r * Vec3::Right();
+        cameraUp_ = r * Vec3::Up();
+        cameraForward_ = r * Vec3::Forward();
+        view_ = ViewMatrix(cameraPos_, cameraRight_, cameraUp_, cameraForward_);
+        viewProj_ = Projection(*camera_, screenW_ / screenH_) * view_;
+    }
+    Gather(world);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (camera_) {
+        // Opaque meshes by mesh: big groups instanced, small ones merged into one draw.
+        // Blended ones are all merged, back to front, so they blend in the right order.
+        std::sort(opaque_.begin(), opaque_.end(),
+                  [](const MeshItem& a, const MeshItem& b) { return std::less<>()(a.mesh, b.mesh); });
+        std::sort(blended_.begin(), blended_.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+        instanced_.clear();
+        mergedVertices_.clear();
+        mergedIndices_.clear();
+        for (std::size_t i = 0; i < opaque_.size();) {
+            std::size_t end = i + 1;
+            while (end < opaque_.size() && opaque_[end].mesh == opaque_[i].mesh) ++end;
+            const bool merge = (end - i) * opaque_[i].mesh->vertices.size() <= kMergeVertices;
+            for (; i < end; ++i) {
+                if (merge) {
+                    Merge(opaque_[i]);
+                } else {
+                    instanced_.push_back(opaque_[i]);
+                }
+            }
+        }
+        const std::size_t opaqueMerged = mergedIndices_.size();
+        for (const MeshItem& item : blended_) Merge(item);
+
+        // Every instance of the frame goes up in one buffer: meshes first, then particles.
+        instanceData_.clear();
+        for (const MeshItem& item : instanced_) {
+            instanceData_.insert(instanceData_.end(), item.model.m, item.model.m + 16);
+            instanceData_.insert(instanceData_.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
+        }
+        const std::size_t particleFirst = instanceData_.size();
+        AppendParticles();
+        const std::size_t bytes = instanceData_.size() * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        if (bytes > instanceCapacity_) {
+            instanceCapacity_ = std::max<std::size_t>(bytes * 2, 64 * 1024);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        }
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+        UploadMerged();
+
+        DrawSprites();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        SetMeshUniforms();
+        DrawMeshes(instanced_);
+        DrawMerged(0, opaqueMerged);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        DrawMerged(opaqueMerged, mergedIndices_.size() - opaqueMerged);
+        DrawParticles(particleFirst);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // Screen space from here: 3D texts, the canvases, the ad card, in one stream of quads.
+    quads_.Begin(Ortho(screenW_, screenH_), stats_);
+    if (camera_) DrawTextMeshes(world);
+    DrawCanvases(world);
+    DrawAdCard(world);
+    quads_.Flush();
+    glBindVertexArray(0);
+    stats_.textureUploads = static_cast<int>(textures_.Uploads() - uploadsBefore);
+}
+
+// --- screen capture --------------------------------------------------------------------------
+
+void GlRenderer::InstallScreenCapture(World& world) {
+    world.captureScreen = [this](World& w, const std::filesystem::path& file) { return Capture(w, file); };
+}
+
+bool GlRenderer::Capture(World& world, const std::filesystem::path& file) {
+    if (renderedFrame_ == world.Time().frameCount && world_ == &world) {
+        if (frameWidth_ <= 0 || frameHeight_ <= 0) {
+            world.Log().Write("Screen capture to " + file.string() + " skipped: nothing was drawn");
+            return false;
+        }
+        ReadFramebuffer(frameWidth_, frameHeight_, captured_);
+        return WritePngAtomically(captured_, file, world.Log().Sink());
+    }
+    // Drawn after the frame's step: written by the Render that draws this frame.
+    pendingCaptures_.push_back({&world, file});
+    return true;
+}
+
+void GlRenderer::WritePendingCaptures(World& world) {
+    if (pendingCaptures_.empty()) return;
+    for (const PendingCapture& p : pendingCaptures_) {
+        if (p.world == &world) Capture(world, p.file);
+    }
+    std::erase_if(pendingCaptures_, [&](const PendingCapture& p) { return p.world == &world; });
+}
+
+void GlRenderer::DrawSprites() {
+    if (sprites_.empty()) return;
+    std::sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
+        return a.order != b.order ? a.order < b.order : a.sceneIndex < b.sceneIndex;
+    });
+    glDisable(GL_DEPTH_TEST);
+    quads_.Begin(viewProj_, stats_);
+    for (const SpriteItem& item : sprites_) {
+        const SpriteRenderer& s = *item.renderer;
+        if (!s.sprite || !s.sprite->texture || !s.sprite->texture->Valid()) {
+            ReportMissing(*world_, "sprite", s.Object().Name());
+            continue;
+        }
+        const Texture& tex = *s.sprite->texture;
+        const Rect& r = s.sprite->region;
+        const float u0 = r.x / static_cast<float>(tex.width), u1 = r.XMax() / static_cast<float>(tex.width);
+        const float v0 = r.y / static_cast<float>(tex.height), v1 = r.YMax() / static_cast<float>(tex.height);
+        const Mat4& m = s.GetTransform().LocalToWorld();
+        const float hx = s.size.x * 0.5f, hy = s.size.y * 0.5f;
+        quads_.Add({GlQuadBatch::Corner{m.MultiplyPoint({-hx, hy, 0}), u0, v0},
+                    GlQuadBatch::Corner{m.MultiplyPoint({hx, hy, 0}), u1, v0},
+                    GlQuadBatch::Corner{m.MultiplyPoint({hx, -hy, 0}), u1, v1},
+                    GlQuadBatch::Corner{m.MultiplyPoint({-hx, -hy, 0}), u0, v1}},
+                   ToRgba8(s.color), textures_.Get(s.sprite->texture));
+    }
+    quads_.Flush();
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
+    for (GpuMesh& g : meshes_) {
+        if (g.mesh == &mesh) return &g;
+    }
+    GpuMesh g;
+    g.mesh = &mesh;
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    SetMeshVertexLayout();
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(kInstanceLocation + i);
+        glVertexAttribDivisor(kInstanceLocation + i, 1);
+    }
+    glBindVertexArray(0);
+    meshes_.push_back(g);
+    return &meshes_.back();
+}
+
+void GlRenderer::SetMeshVertexLayout() {
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+}
+
+void GlRenderer::Merge(const MeshItem& item) {
+    const Mesh& mesh = *item.mesh;
+    const Mat4& m = item.model;
+    const Vec3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
+    // Normals as the shader turns them: the inverse transpose, by dividing by the squared scale.
+    const Vec3 s2{std::max(Dot(c0, c0), 1e-8f), std::max(Dot(c1, c1), 1e-8f), std::max(Dot(c2, c2), 1e-8f)};
+    const auto base = static_cast<std::uint32_t>(mergedVertices_.size());
+    for (const MeshVertex& v : mesh.vertices) {
+        const Vec3 n = m.MultiplyVector({v.normal.x / s2.x, v.normal.y / s2.y, v.normal.z / s2.z});
+        const Color tint{item.color.r * static_cast<float>(v.color.r) / 255, item.color.g * static_cast<float>(v.color.g) / 255,
+                         item.color.b * static_cast<float>(v.color.b) / 255, item.color.a * static_cast<float>(v.color.a) / 255};
+        mergedVertices_.push_back({m.MultiplyPoint(v.position), n.Normalized(), ToRgba8(tint)});
+    }
+    for (std::uint16_t i : mesh.indices) mergedIndices_.push_back(base + i);
+    ++stats_.instances;
+}
+
+void GlRenderer::UploadMerged() {
+    if (mergedIndices_.empty()) return;
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+    const std::size_t vbytes = mergedVertices_.size() * sizeof(MeshVertex);
+    if (vbytes > mergedVboCapacity_) {
+        mergedVboCapacity_ = vbytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), mergedVertices_.data());
+    const std::size_t ibytes = mergedIndices_.size() * sizeof(std::uint32_t);
+    if (ibytes > mergedIboCapacity_) {
+        mergedIboCapacity_ = ibytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mergedIndices_.data());
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMerged(std::size_t firstIndex, std::size_t count) {
+    if (count == 0) return;
+    glUseProgram(meshProgram_.Id());
+    glBindVertexArray(mergedVao_);
+    // Already in world space and colour: one instance of the identity, in white.
+    glVertexAttrib4f(kInstanceLocation + 0, 1, 0, 0, 0);
+    glVertexAttrib4f(kInstanceLocation + 1, 0, 1, 0, 0);
+    glVertexAttrib4f(kInstanceLocation + 2, 0, 0, 1, 0);
+    glVertexAttrib4f(kInstanceLocation + 3, 0, 0, 0, 1);
+    glVertexAttrib4f(kInstanceLocation + 4, 1, 1, 1, 1);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(firstIndex * sizeof(std::uint32_t)));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<std::int64_t>(count / 3);
+}
+
+void GlRenderer::SetMeshUniforms() {
+    glUseProgram(meshProgram_.Id());
+    glUniformMatrix4fv(meshViewProj_, 1, GL_FALSE, viewProj_.m);
+    glUniform3f(meshCameraPos_, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+    const Vec3 light = Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
+    glUniform3f(meshLight_, light.x, light.y, light.z);
+    const Color fog = camera_->backgroundColor;
+    glUniform3f(meshFogColor_, fog.r, fog.g, fog.b);
+    // The fog closes in towards the far end of the view, softly.
+    const float far = std::min(camera_->farClip, 90.0f);
+    glUniform2f(meshFog_, far * 0.3f, far);
+}
+
+void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items) {
+    if (items.empty()) return;
+    glUseProgram(meshProgram_.Id());
+    const auto stride = static_cast<GLsizei>(kMeshInstanceFloats * sizeof(float));
+    std::size_t i = 0;
+    while (i < items.size()) {
+        std::size_t end = i + 1;
+        while (end < items.size() && items[end].mesh == items[i].mesh) ++end;
+        const GpuMesh* g = Upload(*items[i].mesh);
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const std::size_t base = i * static_cast<std::size_t>(stride);
+        for (GLuint c = 0; c < 5; ++c) {
+            glVertexAttribPointer(kInstanceLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+        }
+        const auto count = static_cast<GLsizei>(end - i);
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+        ++stats_.drawCalls;
+        stats_.instances += count;
+        stats_.triangles += static_cast<std::int64_t>(g->indexCount / 3) * count;
+        i = end;
+    }
+}
+
+void GlRenderer::AppendParticles() {
+    const Vec3 gravity{0, -kGravity, 0};
+    const float cone = std::cos(55.0f * kDegToRad);
+    for (const ParticleSystem* p : particles_) {
+        const ParticleSystem::MainModule& m = p->main;
+        const float age = p->Age();
+        const Transform& t = p->GetTransform();
+        const Vec3 origin = t.Position();
+        const Quat rotation = t.Rotation();
+        const std::uint32_t seed = p->Seed();
+        for (int n = 0; n < p->burstCount; ++n) {
+            const auto i = static_cast<std::uint32_t>(n);
+            // A burst at play time, thrown out in a wide cone about the system's forward axis.
+            const float life = m.startLifetime * Mix(0.7f, 1.0f, Hash01(seed, i, 4));
+            if (!(age < life)) continue;
+            const float cosTheta = Mix(1.0f, cone, Hash01(seed, i, 0));
+            const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+            const float phi = Hash01(seed, i, 1) * 2 * kPi;
+            const Vec3 dir = rotation * Vec3{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+            const float speed = m.startSpeed * Mix(0.45f, 1.0f, Hash01(seed, i, 2));
+            const Vec3 pos = origin + dir * (speed * age) + gravity * (0.5f * m.gravityModifier * age * age);
+            const float f = age / life;
+            const float size = m.startSize * Mix(0.7f, 1.3f, Hash01(seed, i, 3)) * (1 - 0.6f * f);
+            const float fade = f < 0.6f ? 1.0f : std::max(0.0f, 1 - (f - 0.6f) / 0.4f);
+            const Color c = m.startColor;
+            instanceData_.insert(instanceData_.end(), {pos.x, pos.y, pos.z, size, c.r, c.g, c.b, c.a * fade});
+        }
+    }
+}
+
+void GlRenderer::DrawParticles(std::size_t firstFloat) {
+    const std::size_t count = (instanceData_.size() - firstFloat) / kParticleInstanceFloats;
+    if (count == 0) return;
+    glUseProgram(particleProgram_.Id());
+    glUniformMatrix4fv(particleViewProj_, 1, GL_FALSE, viewProj_.m);
+    glUniform3f(particleRight_, cameraRight_.x, cameraRight_.y, cameraRight_.z);
+    glUniform3f(particleUp_, cameraUp_.x, cameraUp_.y, cameraUp_.z);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto stride = static_cast<GLsizei>(kParticleInstanceFloats * sizeof(float));
+    const std::size_t base = firstFloat * sizeof(float);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 4 * sizeof(float)));
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(count);
+    stats_.triangles += static_cast<std::int64_t>(count) * 2;
+}
+
+// --- screen space ------------------------------------------------------------------------------
+
+const Font* GlRenderer::FontFor(World& world, bool bold) {
+    if (fontRegistry_ != &world.Assets()) {
+        fontRegistry_ = &world.Assets();
+        regular_ = world.Assets().Load<Font>("Fonts/Regular");
+        bold_ = world.Assets().Load<Font>("Fonts/Bold");
+        if (!regular_) ReportMissing(world, "font", "Fonts/Regular");
+        if (!bold_) ReportMissing(world, "font", "Fonts/Bold");
+    }
+    if (bold && bold_) return bold_;
+    return regular_ ? regular_ : bold_;
+}
+
+GLuint GlRenderer::FontTexture(const Font& font) { return textures_.Get(font.atlas); }
+
+void GlRenderer::AddText(const Font& font, std::string_view text, const Rect& rect, float pixelSize, int alignment,
+                         Rgba8 color) {
+    if (font.bakedPixelSize <= 0 || !font.atlas || !font.atlas->Valid() || pixelSize <= 0) return;
+    const GLuint texture = FontTexture(font);
+    const float s = pixelSize / font.bakedPixelSize;
+    const float lineHeight = font.lineHeight * s;
+    // Lines: the text's own breaks, then words wrapped to the rect's width when it has one.
+    lines_.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view paragraph = text.substr(start, end - start);
+        while (true) {
+            std::size_t cut = paragraph.size();
+            if (rect.width > 0 && font.LineWidth(paragraph, pixelSize) > rect.width) {
+                // The longest run of whole words that fits; a single long word overflows.
+                std::size_t space = paragraph.find(' ');
+                std::size_t fits = space;
+                while (space != std::string_view::npos &&
+                       font.LineWidth(paragraph.substr(0, space), pixelSize) <= rect.width) {
+                    fits = space;
+                    space = paragraph.find(' ', space + 1);
+                }
+                if (fits != std::string_view::npos) cut = fits;
+            }
+            lines_.push_back(paragraph.substr(0, cut));
+            if (cut >= paragraph.size()) break;
+            paragraph = paragraph.substr(cut + 1);
+        }
+        start = end + 1;
+    }
+    const int row = alignment / 3, column = alignment % 3;
+    const float total = lineHeight * static_cast<float>(lines_.size());
+    float top = rect.y;
+    if (row == 1) top = rect.y + (rect.height - total) * 0.5f;
+    if (row == 2) top = rect.YMax() - total;
+    const float atlasW = static_cast<float>(font.atlas->width), atlasH = static_cast<float>(font.atlas->height);
+    for (std::size_t l = 0; l < lines_.size(); ++l) {
+        const std::string_view line = lines_[l];
+        const float width = font.LineWidth(line, pixelSize);
+        float pen = rect.x;
+        if (column == 1) pen = rect.x + (rect.width - width) * 0.5f;
+        if (column == 2) pen = rect.XMax() - width;
+        const float baseline = top + lineHeight * static_cast<float>(l) + font.ascent * s;
+        for (char ch : line) {
+            const Glyph& g = font.Find(static_cast<unsigned char>(ch));
+            if (g.width > 0 && g.height > 0) {
+                const float x0 = pen + g.offsetX * s, y0 = baseline + g.offsetY * s;
+                quads_.AddRect(x0, y0, x0 + static_cast<float>(g.width) * s, y0 + static_cast<float>(g.height) * s,
+                               static_cast<float>(g.atlasX) / atlasW, static_cast<float>(g.atlasY) / atlasH,
+                               static_cast<float>(g.atlasX + g.width) / atlasW,
+                               static_cast<float>(g.atlasY + g.height) / atlasH, color, texture);
+            }
+            pen += g.advance * s;
+        }
+    }
+}
+
+void GlRenderer::DrawTextMeshes(World& world) {
+    if (texts_.empty()) return;
+    const Font* font = FontFor(world, false);
+    if (!font) return;
+    const float halfH = std::tan(camera_->fieldOfView * kDegToRad * 0.5f);
+    for (const TextMesh* t : texts_) {
+        if (t->text.empty()) continue;
+        const Transform& tr = t->GetTransform();
+        const Vec3 p = tr.Position();
+        const float depth = Dot(p - cameraPos_, cameraForward_);
+        if (depth <= camera_->nearClip) continue;
+        // Facing the camera, a flat text projects to a rect scaled by its depth alone.
+        const float x = Dot(p - cameraPos_, cameraRight_), y = Dot(p - cameraPos_, cameraUp_);
+        const float halfW = halfH * screenW_ / screenH_;
+        const float sx = (x / (depth * halfW) + 1) * 0.5f * screenW_;
+        const float sy = (1 - y / (depth * halfH)) * 0.5f * screenH_;
+        const float pixelsPerUnit = screenH_ * 0.5f / (halfH * depth);
+        const float em = t->characterSize * static_cast<float>(t->fontSize) * kTextMeshEmPerUnit *
+                         std::fabs(tr.LossyScale().y);
+        Color c = Color::White();
+        if (const auto* r = Find<const MeshRenderer>(t->Object())) c = r->material.color;
+        AddText(*font, t->text, {sx, sy, 0, 0}, em * pixelsPerUnit, static_cast<int>(TextAlignment::MiddleCenter),
+                ToRgba8(c));
+    }
+}
+
+void GlRenderer::DrawCanvases(World& world) {
+    if (canvases_.empty()) return;
+    std::sort(canvases_.begin(), canvases_.end(), [](const CanvasItem& a, const CanvasItem& b) {
+        return a.canvas->sortOrder != b.canvas->sortOrder ? a.canvas->sortOrder < b.canvas->sortOrder
+                                                          : a.sceneIndex < b.sceneIndex;
+    });
+    // UI layout works in the world's screen pixels, which the overlay maps to the drawable.
+    for (const CanvasItem& ci : canvases_) {
+        uiItems_.clear();
+        ci.canvas->CollectDrawList(uiItems_);
+        const float scale = ci.canvas->ScaleFactor();
+        for (const UiDrawItem& item : uiItems_) {
+            const Rect& r = item.screenRect;
+            if (r.Empty() || item.color.a <= 0) continue;
+            const Rgba8 color = ToRgba8(item.color);
+            if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
+                const Font* font = FontFor(world, text->fontStyle == FontStyle::Bold);
+                if (font) {
+                    AddText(*font, text->text, r, static_cast<float>(text->fontSize) * scale,
+                            static_cast<int>(text->alignment), color);
+                }
+            } else if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
+                GLuint tex = 0;
+                float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+                if (const Sprite* sprite = image->sprite) {
+                    if (sprite->texture && sprite->texture->Valid()) {
+                        tex = textures_.Get(sprite->texture);
+                        const float w = static_cast<float>(sprite->texture->width);
+                        const float h = static_cast<float>(sprite->texture->height);
+                        u0 = sprite->region.x / w;
+                        v0 = sprite->region.y / h;
+                        u1 = sprite->region.XMax() / w;
+                        v1 = sprite->region.YMax() / h;
+                    } else {
+                        ReportMissing(world, "sprite texture", sprite->name);
+                    }
+                }
+                quads_.AddRect(r.x, r.y, r.XMax(), r.YMax(), u0, v0, u1, v1, color, tex);
+            } else if (auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
+                const GLuint tex = textures_.Get(raw->SharedTexture(), raw->TextureVersion());
+                const Rect& uv = raw->uvRect;
+                quads_.AddRect(r.x, r.y, r.XMax(), r.YMax(), uv.x, uv.y, uv.XMax(), uv.YMax(), color, tex);
+            }
+        }
+    }
+}
+
+void GlRenderer::DrawAdCard(World& world) {
+    if (!ads_ || !ads_->network) return;
+    std::optional<AdCard> card = ads_->network->OnScreen();
+    if (!card) return;
+    const float w = screenW_, h = screenH_;
+    const float u = std::min(w / 1080.0f, h / 1920.0f);  // reference pixels to screen pixels
+    quads_.AddRect(0, 0, w, h, 0, 0, 1, 1, {6, 4, 14, 235}, 0);
+    const Rect panel{w * 0.5f - 460 * u, h * 0.5f - 560 * u, 920 * u, 1120 * u};
+    const bool rewarded = card->kind == AdKind::Rewarded;
+    const Rgba8 accent = rewarded ? Rgba8{255, 199, 56, 255} : Rgba8{69, 158, 255, 255};
+    quads_.AddRect(panel.x, panel.y, panel.XMax(), panel.YMax(), 0, 0, 1, 1, {34, 26, 64, 255}, 0);
+    quads_.AddRect(panel.x, panel.y, panel.XMax(), panel.y + 24 * u, 0, 0, 1, 1, accent, 0);
+    const Font* regular = FontFor(world, false);
+    const Font* bold = FontFor(world, true);
+    const Rgba8 white{255, 255, 255, 255};
+    const int centre = static_cast<int>(TextAlignment::MiddleCenter);
+    if (bold) {
+        AddText(*bold, card->network == AdNetwork::AdMob ? "Sponsored" : "Featured",
+                {panel.x, panel.y + 120 * u, panel.width, 140 * u}, 96 * u, centre, white);
+        AddText(*bold, "hop", {panel.x, panel.y + 380 * u, panel.width, 300 * u}, 260 * u, centre, accent);
+    }
+    // The countdown, or what the player may do now.
+    char buffer[48];
+    std::string_view status;
+    const int seconds = static_cast<int>(std::ceil(card->timeLeft));
+    if (card->timeLeft > 0) {
+        const char* prefix = rewarded ? "Reward in " : "Close in ";
+        std::size_t n = std::char_traits<char>::length(prefix);
+        std::copy(prefix, prefix + n, buffer);
+        auto [end, ec] = std::to_chars(buffer + n, buffer + sizeof(buffer) - 1, seconds);
+        (void)ec;
+        status = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+    } else {
+        status = "Tap to close";
+    }
+    if (regular) AddText(*regular, status, {panel.x, panel.y + 820 * u, panel.width, 120 * u}, 64 * u, centre, white);
+    if (card->closable) {
+        const float s = 96 * u;
+        const Rect close{panel.XMax() - s - 24 * u, panel.y + 48 * u, s, s};
+        quads_.AddRect(close.x, close.y, close.XMax(), close.YMax(), 0, 0, 1, 1, {255, 255, 255, 60}, 0);
+        if (bold) AddText(*bold, "X", close, 72 * u, centre, white);
+    }
+}
+
+}  // namespace engine

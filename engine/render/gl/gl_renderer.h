@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_quad_batch.h"
+#include "engine/render/gl/gl_texture_cache.h"
+#include "engine/render/gl/render_stats.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class Font;
+class HouseAds;
+class Mesh;
+class ParticleSystem;
+class SceneObject;
+class SpriteRenderer;
+class TextMesh;
+class World;
+struct Sprite;
+
+/// Draws a world into the current GL ES 3 context: the main camera's clear colour, the
+/// background sprites, the meshes lit and instanced by mesh, the floating texts and the
+/// particles, then the UI canvases and the house ad card on top. Everything is gathered into
+/// buffers kept from frame to frame, so steady play allocates nothing and creates no GL objects.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Builds the shaders and buffers in the current context; false, with `Error()` set, when
+    /// the driver refuses them.
+    bool Init();
+    const std::string& Error() const { return error_; }
+    /// Draws one frame into the bound framebuffer, over `width` x `height` drawable pixels.
+    /// The world's screen size lays out the frame; the viewport stretches it to the drawable.
+    void Render(World& world, int width, int height);
+
+    /// Makes the world's screen capture write frames as this renderer draws them: a capture
+    /// asked for during a frame is written once that frame is drawn, at once if it already
+    /// is. The renderer must outlive the world's use of the hook.
+    void InstallScreenCapture(World& world);
+
+    const RenderStats& Stats() const { return stats_; }
+    /// The world frame last drawn (-1 before the first), and the drawable it was drawn at.
+    std::int64_t RenderedFrame() const { return renderedFrame_; }
+    int FrameWidth() const { return frameWidth_; }
+    int FrameHeight() const { return frameHeight_; }
+
+private:
+    struct GpuMesh {
+        const Mesh* mesh = nullptr;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct MeshItem {
+        const Mesh* mesh;
+        float depth;  // along the camera's view, for back-to-front blending
+        Mat4 model;
+        Color color;
+    };
+    struct SpriteItem {
+        const SpriteRenderer* renderer;
+        int order;
+        std::size_t sceneIndex;  // ties keep scene order
+    };
+    struct CanvasItem {
+        const Canvas* canvas;
+        std::size_t sceneIndex;
+    };
+
+    void DrawFrame(World& world, int width, int height);
+    void Gather(World& world);
+    void Visit(const SceneObject& o);
+    void DrawSprites();
+    /// Draws the items, sorted by mesh, one instanced call per mesh; their instances lead
+    /// the frame's instance buffer in the same order.
+    void DrawMeshes(const std::vector<MeshItem>& items);
+    /// Transforms an item's mesh into the merged buffer, in world space and its colour.
+    void Merge(const MeshItem& item);
+    void UploadMerged();
+    /// Draws a range of the merged buffer's indices in one call.
+    void DrawMerged(std::size_t firstIndex, std::size_t count);
+    void SetMeshUniforms();
+    void SetMeshVertexLayout();
+    /// The live particles of the playing systems, worked out from their seed and age.
+    void AppendParticles();
+    void DrawParticles(std::size_t firstFloat);
+    void DrawTextMeshes(World& world);
+    void DrawCanvases(World& world);
+    void DrawAdCard(World& world);
+    GpuMesh* Upload(const Mesh& mesh);
+    const Font* FontFor(World& world, bool bold);
+    /// Lays `text` out in `rect` (screen pixels) and adds its glyphs to the quad batch.
+    void AddText(const Font& font, std::string_view text, const Rect& rect, float pixelSize, int alignment,
+                 Rgba8 color);
+    GLuint SpriteTexture(const Sprite& sprite);
+    GLuint FontTexture(const Font& font);
+    /// One log line the first time an asset of this kind and name is found missing.
+    void ReportMissing(World& world, std::string_view kind, std::string_view name);
+
+    std::string error_;
+    bool ready_ = false;
+    RenderStats stats_;
+    std::int64_t renderedFrame_ = -1;
+    int frameWidth_ = 0, frameHeight_ = 0;
+
+    GlProgram meshProgram_;
+    GLint meshViewProj_ = -1, meshCameraPos_ = -1, meshFogColor_ = -1, meshFog_ = -1, meshLight_ = -1;
+    GlProgram particleProgram_;
+    GLint particleViewProj_ = -1, particleRight_ = -1, particleUp_ = -1;
+    GLuint instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;  // bytes
+    GLuint particleVao_ = 0, particleQuadVbo_ = 0;
+    GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
+    std::size_t mergedVboCapacity_ = 0, mergedIboCapacity_ = 0;  // bytes
+    GlQuadBatch quads_;
+    GlTextureCache textures_;
+    std::vector<GpuMesh> meshes_;
+
+    // Gathered per frame; their memory is kept.
+    const Camera* camera_ = nullptr;
+    Mat4 view_, viewProj_;
+    Vec3 cameraPos_, cameraRight_, cameraUp_, cameraForward_;
+    float screenW_ = 1, screenH_ = 1;
+    std::vector<const SceneObject*> stack_;
+    std::vector<MeshItem> opaque_, blended_, instanced_;
+    std::vector<MeshVertex> mergedVertices_;
+    std::vector<std::uint32_t> mergedIndices_;
+    std::vector<SpriteItem> sprites_;
+    std::vector<const TextMesh*> texts_;
+    std::vector<const ParticleSystem*> particles_;
+    std::vector<CanvasItem> canvases_;
+    std::vector<UiDrawItem> uiItems_;
+    const HouseAds* ads_ = nullptr;
+    std::vector<float> instanceData_;
+    std::vector<std::string_view> lines_;  // of the text being laid out
+    std::size_t visited_ = 0;
+    World* world_ = nullptr;
+
+    const void* fontRegistry_ = nullptr;  // the registry the fonts below came from
+    const Font* regular_ = nullptr;
+    const Font* bold_ = nullptr;
+    struct PendingCapture {
+        World* world;
+        std::filesystem::path file;
+    };
+    bool Capture(World& world, const std::filesystem::path& file);
+    void WritePendingCaptures(World& world);
+    std::vector<PendingCapture> pendingCaptures_;
+    Texture captured_;  // the read-back frame, its memory kept between captures
+
+    std::vector<std::string> reported_;  // "kind|name" of every missing asset logged
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+/// GL textures for our textures: each uploaded once, again only when its version changes.
+/// Entries hold their texture weakly; a texture that has gone frees its entry, whose GL
+/// name the next new texture reuses, so a stream of screenshots creates no GL objects.
+class GlTextureCache {
+public:
+    GlTextureCache() = default;
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+    /// The GL name for the texture, uploading it first when needed; 0 for an invalid one.
+    GLuint Get(const std::shared_ptr<const Texture>& texture, std::uint32_t version = 0);
+    /// Textures uploaded since the cache was made.
+    std::size_t Uploads() const { return uploads_; }
+    std::size_t Size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        const Texture* key = nullptr;
+        std::weak_ptr<const Texture> texture;
+        std::uint32_t version = 0;
+        GLuint name = 0;
+    };
+    void Upload(Entry& e, const Texture& texture);
+
+    std::vector<Entry> entries_;
+    std::size_t uploads_ = 0;
+};
+
+}  // namespace engine

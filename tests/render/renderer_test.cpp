@@ -1,0 +1,321 @@
+// The GL renderer drawing into an offscreen context: what a frame shows and what it costs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/storage/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "tests/render/render_fixture.h"
+
+namespace hop::testing {
+namespace {
+
+using engine::Color;
+using engine::Rgba8;
+using engine::Vec3;
+
+const Color kClear{0.1f, 0.1f, 0.15f, 1};
+
+/// A small world with a camera at the origin looking along +z, and a canvas over a
+/// 200x300 screen (the reference resolution, so one layout unit a pixel).
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HOP_REQUIRE_GL(context);
+        renderer = std::make_unique<engine::GlRenderer>();
+        ASSERT_TRUE(renderer->Init()) << renderer->Error();
+        world.Screen().width = 200;
+        world.Screen().height = 300;
+        engine::SceneObject* cam = world.CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<engine::Camera>();
+        camera->backgroundColor = kClear;
+        canvas = world.CreateObject("Canvas")->AddComponent<engine::Canvas>();
+        canvas->referenceResolution = {200, 300};
+    }
+
+    engine::Texture Draw() {
+        std::string error;
+        EXPECT_TRUE(context->BindTarget(world.Screen().width, world.Screen().height, error)) << error;
+        renderer->Render(world, world.Screen().width, world.Screen().height);
+        engine::Texture frame;
+        engine::ReadFramebuffer(world.Screen().width, world.Screen().height, frame);
+        return frame;
+    }
+
+    engine::MeshRenderer* AddMesh(const char* name, engine::Mesh* mesh, Vec3 position, Color color) {
+        engine::SceneObject* o = world.CreateObject(name);
+        o->GetTransform().SetPosition(position);
+        o->AddComponent<engine::MeshFilter>()->mesh = mesh;
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->material.color = color;
+        return r;
+    }
+
+    /// A rect from the canvas's top-left corner, in screen pixels here.
+    engine::SceneObject* Place(const char* name, engine::Rect r, engine::SceneObject* parent = nullptr) {
+        engine::SceneObject* o = world.CreateObject(name, parent ? parent : &canvas->Object());
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+        rt->anchoredPosition = {r.x, -r.y};
+        rt->sizeDelta = {r.width, r.height};
+        return o;
+    }
+
+    std::unique_ptr<engine::OffscreenGlContext> context;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    engine::World world;
+    engine::Camera* camera = nullptr;
+    engine::Canvas* canvas = nullptr;
+};
+
+TEST_F(RenderTest, MeshesAreDrawnWhereTheCameraProjectsThemInTheirColours) {
+    auto box = MakeBox({1, 1, 1});
+    auto sphere = MakeSphere(0.5f);
+    struct Case {
+        const char* name;
+        engine::Mesh* mesh;
+        Vec3 position;
+        Color color;
+        int channel;
+    } cases[] = {
+        {"RedBall", sphere.get(), {-1.2f, 0.8f, 8}, {1, 0.1f, 0.1f, 1}, 0},
+        {"GreenTile", box.get(), {1.3f, -1.0f, 6}, {0.1f, 1, 0.1f, 1}, 1},
+        {"BlueTile", box.get(), {0.5f, 2.0f, 12}, {0.1f, 0.2f, 1, 1}, 2},
+    };
+    for (const Case& c : cases) AddMesh(c.name, c.mesh, c.position, c.color);
+    const engine::Texture frame = Draw();
+    for (const Case& c : cases) {
+        const Vec3 s = camera->WorldToScreenPoint(c.position);
+        const Rgba8 p = frame.Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+        EXPECT_EQ(DominantChannel(p), c.channel)
+            << c.name << " at (" << s.x << ", " << s.y << ") shows " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
+    // Lit and shaded, not flat: many colours, and the clear colour where nothing is.
+    EXPECT_GT(DistinctColours(frame), 40u);
+    EXPECT_EQ(frame.Pixel(2, 2), engine::ToRgba8(kClear));
+}
+
+TEST_F(RenderTest, NearerMeshesHideFartherOnes) {
+    auto box = MakeBox({1, 1, 1});
+    // Drawn in scene order far after near: only the depth test keeps the near one in front.
+    AddMesh("Near", box.get(), {0, 0, 5}, {1, 0.1f, 0.1f, 1});
+    AddMesh("Far", box.get(), {0, 0, 7}, {0.1f, 1, 0.1f, 1});
+    const engine::Texture frame = Draw();
+    EXPECT_EQ(DominantChannel(frame.Pixel(100, 150)), 0);
+}
+
+TEST_F(RenderTest, OnlyActiveObjectsWithEnabledRenderersDraw) {
+    auto box = MakeBox({1, 1, 1});
+    engine::MeshRenderer* disabled = AddMesh("Disabled", box.get(), {-1, 0, 6}, {1, 0, 0, 1});
+    disabled->SetEnabled(false);
+    engine::MeshRenderer* hiddenParent = AddMesh("Parent", box.get(), {1, 0, 6}, {0, 1, 0, 1});
+    engine::SceneObject* child = world.CreateObject("Child", &hiddenParent->Object());
+    child->AddComponent<engine::MeshFilter>()->mesh = box.get();
+    child->AddComponent<engine::MeshRenderer>();
+    hiddenParent->Object().SetActive(false);
+    const engine::Texture frame = Draw();
+    EXPECT_EQ(DistinctColours(frame), 1u);
+    EXPECT_EQ(renderer->Stats().instances, 0);
+}
+
+TEST_F(RenderTest, MeshesAreInstancedByMeshSmallOnesMergedAndTheUiIsOneBatch) {
+    auto box = MakeBox({0.3f, 0.3f, 0.3f});
+    auto sphere = MakeSphere(0.15f);
+    for (int i = 0; i < 100; ++i) {
+        AddMesh("Box", box.get(), {static_cast<float>(i % 10) * 0.7f - 3.2f, static_cast<float>(i / 10) * 0.4f - 2, 10},
+                {1, 0.5f, 0.2f, 1});
+    }
+    for (int i = 0; i < 10; ++i) AddMesh("Ball", sphere.get(), {static_cast<float>(i) - 4.5f, 3, 10}, {0.2f, 0.6f, 1, 1});
+    // Props seen once each: not worth a call apiece.
+    std::vector<std::unique_ptr<engine::Mesh>> props;
+    for (int i = 0; i < 3; ++i) {
+        props.push_back(MakeBox({0.2f, 0.4f + 0.1f * static_cast<float>(i), 0.2f}));
+        AddMesh("Prop", props.back().get(), {static_cast<float>(i) - 1, -3, 10}, {0.9f, 0.9f, 0.9f, 1});
+    }
+    world.Assets().Register("Fonts/Regular", [] { return MakeBlockFont("Regular"); });
+    world.Assets().Register("Fonts/Bold", [] { return MakeBlockFont("Bold"); });
+    auto atlas = std::make_shared<engine::Texture>(8, 8, Rgba8{255, 255, 255, 255});
+    engine::Sprite a("A", atlas, {0, 0, 4, 4}), b("B", atlas, {4, 4, 4, 4});
+    for (int i = 0; i < 6; ++i) {
+        auto* image = Place("Icon", {10.0f + 30 * static_cast<float>(i), 10, 20, 20})->AddComponent<engine::Image>();
+        image->sprite = i % 2 ? &a : &b;
+        auto* label = Place("Label", {10.0f + 30 * static_cast<float>(i), 40, 30, 20})->AddComponent<engine::Text>();
+        label->text = "ok";
+        label->fontStyle = i % 2 ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+        Place("Plain", {10.0f + 30 * static_cast<float>(i), 70, 20, 20})->AddComponent<engine::Image>();
+    }
+    Draw();
+    const engine::RenderStats first = renderer->Stats();
+    EXPECT_EQ(first.drawCalls, 4);  // boxes, spheres, the props together, and the whole UI
+    EXPECT_EQ(first.instances, 113);
+    EXPECT_EQ(first.textureUploads, 3);  // the atlas and the two fonts
+    Draw();
+    EXPECT_EQ(renderer->Stats().drawCalls, 4);
+    EXPECT_EQ(renderer->Stats().textureUploads, 0);  // uploaded once
+}
+
+TEST_F(RenderTest, UiImagesAndTextsAppearAtTheirRects) {
+    world.Assets().Register("Fonts/Regular", [] { return MakeBlockFont("Regular"); });
+    // A two-colour atlas: the sprite shows only its blue half.
+    auto atlas = std::make_shared<engine::Texture>(4, 2, Rgba8{255, 0, 0, 255});
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 2; x < 4; ++x) atlas->SetPixel(x, y, {0, 0, 255, 255});
+    }
+    engine::Sprite blue("Blue", atlas, {2, 0, 2, 2});
+    auto* plain = Place("Plain", {10, 10, 60, 40})->AddComponent<engine::Image>();
+    plain->color = {1, 0, 1, 1};
+    Place("Sprite", {100, 10, 60, 40})->AddComponent<engine::Image>()->sprite = &blue;
+    struct Case {
+        engine::TextAlignment alignment;
+        float inkX;  // where the text's ink must be, as a fraction of the rect's width
+    } cases[] = {{engine::TextAlignment::UpperLeft, 0.1f},
+                 {engine::TextAlignment::MiddleCenter, 0.5f},
+                 {engine::TextAlignment::LowerRight, 0.9f}};
+    const engine::Rect textRect{10, 100, 180, 40};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        auto* text = Place("Text", textRect)->AddComponent<engine::Text>();
+        text->text = "ab";
+        text->fontSize = 20;
+        text->alignment = c.alignment;
+        text->color = {0, 1, 0, 1};
+        const engine::Texture frame = Draw();
+        EXPECT_EQ(frame.Pixel(40, 30), (Rgba8{255, 0, 255, 255}));
+        EXPECT_EQ(DominantChannel(frame.Pixel(130, 30)), 2);
+        EXPECT_EQ(frame.Pixel(85, 30), engine::ToRgba8(kClear));  // between the two images
+        // The text's ink: green inside its rect at its alignment's side, nothing outside it.
+        int inkLeft = 1000, inkRight = -1, outside = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                if (frame.Pixel(x, y) != Rgba8{0, 255, 0, 255}) continue;
+                if (textRect.Contains({static_cast<float>(x), static_cast<float>(y)})) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                } else {
+                    ++outside;
+                }
+            }
+        }
+        ASSERT_GE(inkRight, inkLeft) << "no text drawn";
+        EXPECT_EQ(outside, 0);
+        const float inkCentre = (static_cast<float>(inkLeft + inkRight) * 0.5f - textRect.x) / textRect.width;
+        EXPECT_NEAR(inkCentre, c.inkX, 0.12f);
+        world.DestroyImmediate(&text->Object());
+    }
+}
+
+TEST_F(RenderTest, CanvasGroupAlphaFadesItsSubtree) {
+    engine::SceneObject* panel = Place("Panel", {0, 0, 200, 300});
+    auto* group = panel->AddComponent<engine::CanvasGroup>();
+    Place("Image", {50, 50, 100, 100}, panel)->AddComponent<engine::Image>()->color = {1, 1, 1, 1};
+    group->alpha = 0;
+    EXPECT_EQ(Draw().Pixel(100, 100), engine::ToRgba8(kClear));
+    group->alpha = 0.5f;
+    const Rgba8 half = Draw().Pixel(100, 100);
+    EXPECT_NEAR(half.r, (255 + 26) / 2, 3);
+}
+
+TEST_F(RenderTest, ARawImageShowsItsTextureAndANewOneOnceSet) {
+    auto* raw = Place("Shot", {20, 20, 160, 260})->AddComponent<engine::RawImage>();
+    raw->SetTexture(std::optional<engine::Texture>(engine::Texture(4, 4, {255, 0, 0, 255})));
+    EXPECT_EQ(DominantChannel(Draw().Pixel(100, 150)), 0);
+    raw->SetTexture(std::optional<engine::Texture>(engine::Texture(8, 8, {0, 255, 0, 255})));
+    EXPECT_EQ(DominantChannel(Draw().Pixel(100, 150)), 1);
+    EXPECT_EQ(renderer->Stats().textureUploads, 1);
+}
+
+TEST_F(RenderTest, BackgroundSpritesDrawBehindMeshesByTheirSortingOrder) {
+    auto box = MakeBox({1, 1, 1});
+    AddMesh("Tile", box.get(), {0, 0, 6}, {0.1f, 1, 0.1f, 1});
+    auto red = std::make_shared<engine::Texture>(2, 2, Rgba8{255, 0, 0, 255});
+    auto blue = std::make_shared<engine::Texture>(2, 2, Rgba8{0, 0, 255, 255});
+    engine::Sprite redSprite("Red", red), blueSprite("Blue", blue);
+    // Blue is later in the scene but sorted first: red, drawn after it, covers it.
+    for (auto [name, sprite, order] : {std::tuple{"Red", &redSprite, 2}, std::tuple{"Blue", &blueSprite, 1}}) {
+        engine::SceneObject* o = world.CreateObject(name);
+        o->GetTransform().SetPosition({0, 0, 50});
+        auto* s = o->AddComponent<engine::SpriteRenderer>();
+        s->sprite = sprite;
+        s->size = {200, 200};
+        s->sortingOrder = order;
+    }
+    const engine::Texture frame = Draw();
+    EXPECT_EQ(DominantChannel(frame.Pixel(100, 150)), 1);  // the mesh in front of both
+    EXPECT_EQ(DominantChannel(frame.Pixel(5, 5)), 0);
+}
+
+TEST_F(RenderTest, ParticlesOfAPlayingSystemAreDrawnTheSameEveryTime) {
+    engine::SceneObject* o = world.CreateObject("Burst");
+    o->GetTransform().SetPosition({0, 0, 8});
+    auto* p = o->AddComponent<engine::ParticleSystem>();
+    p->main.startColor = {1, 0.9f, 0.2f, 1};
+    p->main.startSize = 0.5f;
+    p->main.gravityModifier = 0;
+    p->burstCount = 30;
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Draw().Pixel(100, 150), engine::ToRgba8(kClear));  // not played yet
+    p->Play();
+    world.Step(0.1f);
+    const engine::Texture a = Draw();
+    EXPECT_EQ(renderer->Stats().instances, 30);
+    EXPECT_GT(DistinctColours(a), 5u);
+    const engine::Texture b = Draw();
+    EXPECT_EQ(a.pixels, b.pixels);
+    world.Step(p->main.duration + p->main.startLifetime);  // every particle has lived out
+    Draw();
+    EXPECT_EQ(renderer->Stats().instances, 0);
+}
+
+TEST_F(RenderTest, MissingAssetsAreReportedOnceAndTheRestIsDrawn) {
+    auto box = MakeBox({1, 1, 1});
+    AddMesh("Drawn", box.get(), {0, 0, 6}, {0.1f, 1, 0.1f, 1});
+    for (int i = 0; i < 3; ++i) {
+        auto* r = AddMesh("NoMesh", nullptr, {0, 0, 6}, {1, 0, 0, 1});
+        r->material.name = "Ground";
+    }
+    world.CreateObject("NoSprite")->AddComponent<engine::SpriteRenderer>();
+    Place("Label", {0, 0, 100, 50})->AddComponent<engine::Text>()->text = "no font";
+    world.Log().Take();
+    engine::Texture frame = Draw();
+    frame = Draw();
+    EXPECT_EQ(DominantChannel(frame.Pixel(100, 150)), 1);
+    std::vector<std::string> lines = world.Log().Take();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Renderer: missing font \"Fonts/Bold\"; drawing without it",
+                         "Renderer: missing font \"Fonts/Regular\"; drawing without it",
+                         "Renderer: missing mesh for the material \"Ground\"; drawing without it",
+                         "Renderer: missing sprite \"NoSprite\"; drawing without it",
+                     }));
+}
+
+TEST(OffscreenGlContext, SaysWhyWhenNoVideoDriverCanBeHad) {
+    // An unknown driver named in the environment outranks the offscreen one we ask for.
+    const char* saved = std::getenv("SDL_VIDEODRIVER");
+    const std::string previous = saved ? saved : "";
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    std::string error;
+    auto context = engine::OffscreenGlContext::Create(error);
+    if (saved) {
+        ::setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    } else {
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    EXPECT_EQ(context, nullptr);
+    EXPECT_NE(error.find("no video driver"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace hop::testing
