@@ -13,6 +13,7 @@
 #include "content/scenes.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl/desktop_services.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/sdl/sdl_window.h"
@@ -66,6 +67,13 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         return 1;
     }
 
+    // Declared before the world: the world's screen capture calls into it until the world goes.
+    engine::GlRenderer renderer;
+    if (!renderer.Init()) {
+        err << "hop: the renderer could not start: " << renderer.Error() << "\n";
+        return 1;
+    }
+
     std::filesystem::path dataDir = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
     std::error_code made;
     std::filesystem::create_directories(dataDir, made);
@@ -80,6 +88,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     world.Log().SetEcho([](std::string_view line) { std::cerr << "[hop] " << line << '\n'; });
     world.Log().Write("Progress is kept in " + settingsFile.string());
     engine::AttachPlatformServices(world, std::make_unique<engine::DesktopPlatformServices>(world, window->Handle()));
+    renderer.InstallScreenCapture(world);
 
     const std::uint64_t seed = options.seed != 0
                                    ? options.seed
@@ -155,6 +164,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         const bool last = options.frames > 0 && ++frame >= options.frames;
         if (last && !options.shot.empty()) world.RequestScreenCapture(std::filesystem::absolute(options.shot));
         world.Step(pacer.BeginFrame(Now()));
+        renderer.Render(world, world.Screen().width, world.Screen().height);
         if (last) running = false;
         window->Swap();
         const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSyncActive);
