@@ -15,6 +15,7 @@
 #include "content/synth/song.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/wav_writer.h"
+#include "tests/audio/sox_stat.h"
 
 namespace hop::testing {
 namespace {
@@ -90,33 +91,6 @@ Seam MeasureSeam(const std::vector<float>& s, int channel) {
 }
 
 // ---- sox ----
-
-struct SoxStat {
-    bool ok = false;
-    double length = 0, maxAmp = 0, minAmp = 0, rms = 0;
-};
-
-SoxStat RunSoxStat(const std::string& wav) {
-    SoxStat st;
-    const std::string cmd = "sox '" + wav + "' -n stat 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return st;
-    char line[256];
-    int found = 0;
-    while (fgets(line, sizeof line, pipe)) {
-        std::string l(line);
-        const auto colon = l.find(':');
-        if (colon == std::string::npos) continue;
-        const std::string name = l.substr(0, colon);
-        const double v = std::atof(l.c_str() + colon + 1);
-        if (name.rfind("Length (seconds)", 0) == 0) st.length = v, ++found;
-        if (name.rfind("Maximum amplitude", 0) == 0) st.maxAmp = v, ++found;
-        if (name.rfind("Minimum amplitude", 0) == 0) st.minAmp = v, ++found;
-        if (name.rfind("RMS     amplitude", 0) == 0) st.rms = v, ++found;
-    }
-    st.ok = pclose(pipe) == 0 && found == 4;
-    return st;
-}
 
 struct WavCase {
     const char* label;
