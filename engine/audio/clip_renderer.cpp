@@ -5,7 +5,7 @@
 
 namespace engine {
 
-ClipRenderer::ClipRenderer(Mode mode) : mode_(mode) {
+ClipRenderer::ClipRenderer(Mode mode, Deliver deliver) : mode_(mode), deliver_(std::move(deliver)) {
     queue_.reserve(64);
     if (mode_ == Mode::Worker) worker_ = std::thread([this] { Work(); });
 }
@@ -24,6 +24,7 @@ void ClipRenderer::Run(Job& job) {
     const std::vector<float>& samples = job.clip->Samples();
     job.pcm.resize(samples.size());
     ToPcm16(samples, job.pcm);
+    if (deliver_) deliver_(job);
     job.done.store(true, std::memory_order_release);
 }
 

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,13 +25,19 @@ public:
     struct Job {
         AudioClip* clip = nullptr;
         std::vector<std::int16_t> pcm;
+        unsigned buffer = 0;  ///< what the deliverer made of `pcm` (the device's handle)
+        bool failed = false;  ///< the deliverer could not hand the samples on
         /// Set once `pcm` holds the clip's samples. Any thread.
         bool Done() const { return done.load(std::memory_order_acquire); }
 
         std::atomic<bool> done{false};
     };
 
-    explicit ClipRenderer(Mode mode);
+    /// Hands a made job on (to the device) on the thread that made it, so a large upload
+    /// does not land in a frame either.
+    using Deliver = std::function<void(Job&)>;
+
+    explicit ClipRenderer(Mode mode, Deliver deliver = {});
     ~ClipRenderer();
     ClipRenderer(const ClipRenderer&) = delete;
     ClipRenderer& operator=(const ClipRenderer&) = delete;
@@ -42,10 +49,11 @@ public:
     void Finish();
 
 private:
-    static void Run(Job& job);
+    void Run(Job& job);
     void Work();
 
     Mode mode_;
+    Deliver deliver_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

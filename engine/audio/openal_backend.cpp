@@ -42,7 +42,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int sampleRate, Optio
 }
 
 OpenAlBackend::OpenAlBackend(Kind kind, int sampleRate, Options options)
-    : kind_(kind), sampleRate_(sampleRate), options_(std::move(options)), renderer_(options_.rendering) {
+    : kind_(kind),
+      sampleRate_(sampleRate),
+      options_(std::move(options)),
+      renderer_(options_.rendering, [](ClipRenderer::Job& job) { UploadPcm(job); }) {
     clips_.reserve(64);
     voices_.reserve(static_cast<std::size_t>(std::max(1, options_.voices)));
     batch_.reserve(voices_.capacity());
@@ -124,6 +127,7 @@ void OpenAlBackend::CloseDevice() {
     for (auto& e : clips_) {
         if (e->buffer) alDeleteBuffers(1, &e->buffer);
         e->buffer = 0;
+        if (e->job && e->job->Done() && e->job->buffer) alDeleteBuffers(1, &e->job->buffer);
     }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Context(context_));
@@ -191,31 +195,33 @@ OpenAlBackend::ClipEntry& OpenAlBackend::EntryFor(AudioClip& clip) {
         entry->job = std::make_unique<ClipRenderer::Job>();
         entry->job->clip = &clip;
         renderer_.Request(*entry->job);
-        if (entry->job->Done()) Upload(*entry);
+        if (entry->job->Done()) Adopt(*entry);
     }
     return *entry;
 }
 
-void OpenAlBackend::Upload(ClipEntry& entry) {
-    const std::vector<std::int16_t>& pcm = entry.job->pcm;
-    const AudioClip& clip = *entry.clip;
+void OpenAlBackend::UploadPcm(ClipRenderer::Job& job) {
+    // OpenAL is thread-safe and the context is the process's: the worker may upload.
+    const AudioClip& clip = *job.clip;
     const ALenum format = clip.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     alGetError();
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    if (!pcm.empty()) {
-        alBufferData(buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
+    alGenBuffers(1, &job.buffer);
+    if (!job.pcm.empty()) {
+        alBufferData(job.buffer, format, job.pcm.data(), static_cast<ALsizei>(job.pcm.size() * sizeof(std::int16_t)),
                      clip.SampleRate());
     }
-    if (pcm.empty() || (clip.Channels() != 1 && clip.Channels() != 2) || alGetError() != AL_NO_ERROR) {
-        // Kept as an empty buffer: the clip stays silent instead of being made again and again.
-        Say("Audio clip " + clip.Path() + " could not be uploaded; it stays silent");
-        alDeleteBuffers(1, &buffer);
-        alGenBuffers(1, &buffer);
+    job.failed = job.pcm.empty() || (clip.Channels() != 1 && clip.Channels() != 2) || alGetError() != AL_NO_ERROR;
+    if (job.failed) {
+        // An empty buffer instead: the clip stays silent rather than being made again and again.
         const std::int16_t silence[2] = {0, 0};
-        alBufferData(buffer, AL_FORMAT_STEREO16, silence, sizeof silence, 44100);
+        alBufferData(job.buffer, AL_FORMAT_STEREO16, silence, sizeof silence, 44100);
     }
-    entry.buffer = buffer;
+    job.pcm = {};
+}
+
+void OpenAlBackend::Adopt(ClipEntry& entry) {
+    if (entry.job->failed) Say("Audio clip " + entry.clip->Path() + " could not be uploaded; it stays silent");
+    entry.buffer = entry.job->buffer;
     entry.job.reset();
 }
 
@@ -345,7 +351,7 @@ void OpenAlBackend::Update(double time) {
     CheckDevice(time);
     if (!context_) return;
     for (auto& e : clips_) {
-        if (e->job && e->job->Done()) Upload(*e);
+        if (e->job && e->job->Done()) Adopt(*e);
     }
     for (Voice& v : voices_) {
         if (!v.owner) continue;

@@ -88,7 +88,10 @@ private:
     void Say(std::string_view line) const;
 
     ClipEntry& EntryFor(AudioClip& clip);
-    void Upload(ClipEntry& entry);
+    /// Makes the job's AL buffer from its samples; any thread.
+    static void UploadPcm(ClipRenderer::Job& job);
+    /// Takes a finished job's buffer into the cache; the main thread.
+    void Adopt(ClipEntry& entry);
     Voice* MainVoice(const AudioSource& source);
     Voice* FreeVoice();
     void Free(Voice& v);

@@ -15,11 +15,12 @@ namespace hop::testing {
 /// What `sox FILE -n stat` reports about a sound file.
 struct SoxStat {
     bool ok = false;
-    double length = 0, maxAmp = 0, minAmp = 0, rms = 0;
+    double length = 0, maxAmp = 0, minAmp = 0, rms = 0, maxDelta = 0;
 };
 
-/// Runs sox on `wav` (started directly, no shell between) and reads its statistics.
-inline SoxStat RunSoxStat(const std::string& wav) {
+/// Runs sox on `wav` (started directly, no shell between) and reads its statistics; with
+/// `trimLength` > 0, only of the part from `trimStart` seconds on.
+inline SoxStat RunSoxStat(const std::string& wav, double trimStart = 0, double trimLength = 0) {
     SoxStat st;
     int fds[2];
     if (pipe(fds) != 0) return st;
@@ -29,7 +30,11 @@ inline SoxStat RunSoxStat(const std::string& wav) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);  // stat reports on stderr
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<std::string> args = {"sox", wav, "-n", "stat"};
+    std::vector<std::string> args = {"sox", wav, "-n"};
+    if (trimLength > 0) {
+        args.insert(args.end(), {"trim", std::to_string(trimStart), std::to_string(trimLength)});
+    }
+    args.push_back("stat");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -59,6 +64,7 @@ inline SoxStat RunSoxStat(const std::string& wav) {
         if (name.rfind("Maximum amplitude", 0) == 0) st.maxAmp = v, ++found;
         if (name.rfind("Minimum amplitude", 0) == 0) st.minAmp = v, ++found;
         if (name.rfind("RMS     amplitude", 0) == 0) st.rms = v, ++found;
+        if (name.rfind("Maximum delta", 0) == 0) st.maxDelta = v;
     }
     st.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && found == 4;
     return st;
