@@ -22,6 +22,12 @@ struct Rig {
         source = world.CreateObject("Speaker")->AddComponent<engine::AudioSource>();
         mix.resize(2 * 735);
     }
+    /// A fresh song clip, nothing synthesised yet, as the source's looping main clip.
+    void NextSong() {
+        clips.push_back(hop::synth::MakeSongClip(static_cast<int>(clips.size()) % 38));
+        source->clip = clips.back().get();
+        source->loop = true;
+    }
     void Frame() {
         world.Step(1.0f / 60.0f);
         al->Render(mix);
@@ -33,51 +39,31 @@ struct Rig {
     std::vector<float> mix;
 };
 
-// What the frame pays to start a song whose samples are not made yet: the worker makes them.
-void BM_StartUnsynthesisedSong(benchmark::State& state) {
+// The two frames of a song's first start, on the main thread: the one that asks for a song
+// whose samples are not made yet (the worker makes and uploads them), and the one in which
+// the made song is taken up and starts.
+void BM_SongFirstStart(benchmark::State& state, bool timeTheStart) {
     Rig rig(engine::ClipRenderer::Mode::Worker);
     if (!rig.al) {
         state.SkipWithError("no OpenAL loopback device");
         return;
     }
-    int song = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        rig.clips.push_back(hop::synth::MakeSongClip(song++));
-        rig.source->clip = rig.clips.back().get();
-        rig.source->loop = true;
-        state.ResumeTiming();
+        rig.NextSong();
+        if (timeTheStart) state.ResumeTiming();
         rig.source->Play();
-        state.PauseTiming();
+        if (timeTheStart) state.PauseTiming();
         rig.al->FinishRendering();
-        rig.source->Stop();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_StartUnsynthesisedSong)->Iterations(6)->Unit(benchmark::kMicrosecond);
-
-// The frame in which a made song goes to the device (one upload of its 16-bit samples).
-void BM_UploadMadeSong(benchmark::State& state) {
-    Rig rig(engine::ClipRenderer::Mode::Worker);
-    if (!rig.al) {
-        state.SkipWithError("no OpenAL loopback device");
-        return;
-    }
-    int song = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        rig.clips.push_back(hop::synth::MakeSongClip(song++));
-        rig.source->clip = rig.clips.back().get();
-        rig.source->Play();
-        rig.al->FinishRendering();
-        state.ResumeTiming();
+        if (!timeTheStart) state.ResumeTiming();
         rig.world.Audio().Update(0);
-        state.PauseTiming();
+        if (!timeTheStart) state.PauseTiming();
         rig.source->Stop();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UploadMadeSong)->Iterations(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SongFirstStart, ask, true)->Iterations(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SongFirstStart, takeUp, false)->Iterations(6)->Unit(benchmark::kMicrosecond);
 
 // Steady play: a frame with three overlapping effects started over a looping song, mixed.
 // Nothing may allocate once every clip is uploaded.
