@@ -154,6 +154,11 @@ TEST_P(AudioWavSox, HeardClipIsAudibleUnclippedAndLoopsWithoutAJump) {
         std::vector<double> deltas;
         for (std::size_t i = 2; i < heard.size(); i += 2) deltas.push_back(std::fabs(heard[i] - heard[i - 2]));
         EXPECT_LE(joint.maxDelta, Quantile(deltas, 0.999) + 1.0 / 32768) << "at " << seam << " s";
+        // And the second pass begins on the seam's very frame: no gap, no drift.
+        const std::size_t wrap = clip->Samples().size();
+        float worst = 0;
+        for (std::size_t i = 0; wrap + i < heard.size(); ++i) worst = std::max(worst, std::fabs(heard[wrap + i] - heard[i]));
+        EXPECT_LT(worst, 1e-6f);
     }
     std::remove(wav.c_str());
 }
