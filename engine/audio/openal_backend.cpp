@@ -239,14 +239,25 @@ OpenAlBackend::Voice* OpenAlBackend::MainVoice(const AudioSource& source) {
 }
 
 OpenAlBackend::Voice* OpenAlBackend::FreeVoice() {
-    Voice* oldest = nullptr;
     for (Voice& v : voices_) {
         if (!v.owner && (v.source || !context_)) return &v;  // without a device, a main clip waits for one
-        if (!v.main && v.source && (!oldest || v.order < oldest->order)) oldest = &v;
     }
-    // All busy: the oldest one-shot gives way; a main clip never does.
-    if (oldest) Free(*oldest);
-    return oldest;
+    // All busy: the one-shot nearest its end gives way (a song played as a one-shot is the
+    // last to go); a main clip never does.
+    Voice* victim = nullptr;
+    double victimLeft = 0;
+    for (Voice& v : voices_) {
+        if (v.main || !v.source) continue;
+        ALint played = 0;
+        if (!v.waiting) alGetSourcei(v.source, AL_SAMPLE_OFFSET, &played);
+        const double left = v.clip->clip->Length() - static_cast<double>(played) / v.clip->clip->SampleRate();
+        if (!victim || left < victimLeft || (left == victimLeft && v.order < victim->order)) {
+            victim = &v;
+            victimLeft = left;
+        }
+    }
+    if (victim) Free(*victim);
+    return victim;
 }
 
 void OpenAlBackend::Free(Voice& v) {

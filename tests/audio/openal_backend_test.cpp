@@ -181,14 +181,18 @@ TEST_F(AudioOpenAl, StopAndDisableSilenceTheSource) {
     EXPECT_EQ(al->BusyVoices(), 0);
 }
 
-TEST_F(AudioOpenAl, FullPoolGivesUpTheOldestOneShotNeverTheMainClip) {
-    source->clip = longRamp.get();
+// The run's song is a long one-shot: a flood of effects takes the voices nearest their end.
+TEST_F(AudioOpenAl, FullPoolGivesUpTheOneShotsNearestTheirEndNeverTheMainClip) {
+    source->clip = ramp.get();
     source->loop = true;
     source->Play();
+    auto* song = world.CreateObject("Song")->AddComponent<engine::AudioSource>();
+    song->PlayOneShot(longRamp.get());
     for (int i = 0; i < 3 * al->VoiceCount(); ++i) source->PlayOneShot(flat.get(), 0.01f);
     const std::vector<float> heard = Step(1);
     EXPECT_EQ(al->BusyVoices(), al->VoiceCount());
-    EXPECT_NEAR(heard[100], Heard(Ramp(100)) + static_cast<float>(al->VoiceCount() - 1) * 0.01f * Heard(kLevel), 2e-4);
+    const float effects = static_cast<float>(al->VoiceCount() - 2) * 0.01f * Heard(kLevel);
+    EXPECT_NEAR(heard[100], 2 * Heard(Ramp(100)) + effects, 2e-4);
 }
 
 // On the desktop the samples are made on a worker: the frame goes on while they are made,
