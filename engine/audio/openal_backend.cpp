@@ -143,14 +143,10 @@ bool OpenAlBackend::Reopen() {
     if (!OpenDevice()) return false;
     for (Voice& v : voices_) {
         if (!v.owner) continue;
-        if (!v.main) {
-            v.owner = nullptr;
-            continue;
-        }
-        // The new device has none of our buffers: the main clip waits for its upload.
+        // The new device has none of our buffers: every sound waits for its upload, then
+        // goes on where the game's clock says it would be (the run's song is a one-shot).
         v.waiting = true;
         v.gain = -1;
-        v.askedAt = -1;
         EntryFor(*v.clip->clip);
     }
     return true;
@@ -300,7 +296,6 @@ void OpenAlBackend::Play(const AudioSource& source, AudioClip& clip, float volum
     }
     if (!v) v = FreeVoice();
     if (!v) return;  // every voice carries a main clip
-    if (!context_ && oneShot) return;  // no device: a one-shot is not worth keeping
     ClipEntry& entry = EntryFor(clip);
     v->owner = &source;
     v->clip = &entry;

@@ -46,9 +46,10 @@ public:
 
     /// Loopback only: mixes the next out.size() / 2 frames into `out` (interleaved stereo).
     void Render(std::span<float> out);
-    /// Closes the device and opens a new one of the same kind; main clips start again as
-    /// their samples are uploaded anew, one-shots are dropped. False (and silence) when no
-    /// device opens; Update keeps trying.
+    /// Closes the device and opens a new one of the same kind; what was playing goes on
+    /// once its clip is uploaded anew, where the game's clock says it would be (time spent
+    /// paused is not counted out). False (and silence) when no device opens; Update then
+    /// keeps trying every few seconds.
     bool Reopen();
     /// Waits until every clip asked for is made (tools and tests; never in the frame).
     void FinishRendering() { renderer_.Finish(); }

@@ -224,16 +224,19 @@ TEST_F(AudioOpenAl, ClipMadeOnTheWorkerStartsWhenReadyInStepWithTheClock) {
     world.Audio().SetBackend(nullptr);  // before `slow` goes
 }
 
-TEST_F(AudioOpenAl, ReopenedDeviceStartsTheMainClipAgain) {
+TEST_F(AudioOpenAl, ReopenedDeviceGoesOnWhereTheClockSays) {
     source->clip = ramp.get();
     source->loop = true;
     source->Play();
+    auto* song = world.CreateObject("Song")->AddComponent<engine::AudioSource>();
+    song->PlayOneShot(longRamp.get());
     Step(2);
     ASSERT_TRUE(al->Reopen());
-    EXPECT_EQ(al->UploadedClips(), 1);  // again, on the new device
-    const std::vector<float> heard = Step(1);
-    for (std::size_t i : {std::size_t{0}, std::size_t{100}, std::size_t{700}}) {
-        EXPECT_NEAR(heard[i], Heard(Ramp(static_cast<int>(i))), 1e-4) << i;
+    EXPECT_EQ(al->UploadedClips(), 2);  // again, on the new device
+    const std::vector<float> heard = Step(2);
+    // Both started in frame 1 and come back two frames on (faded in over the first frame).
+    for (std::size_t i : {std::size_t{kFrame + 1}, std::size_t{kFrame + 400}}) {
+        EXPECT_NEAR(heard[i], 2 * Heard(Ramp(static_cast<int>(2 * kFrame + i))), 2e-4) << i;
     }
 }
 
