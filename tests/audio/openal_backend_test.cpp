@@ -64,6 +64,14 @@ protected:
         }
         return left;
     }
+    /// The 50 ms ramp looped on `source`, and the long ramp as a one-shot on another source,
+    /// as the run plays its song.
+    void PlayLoopUnderASong() {
+        source->clip = ramp.get();
+        source->loop = true;
+        source->Play();
+        world.CreateObject("Song")->AddComponent<engine::AudioSource>()->PlayOneShot(longRamp.get());
+    }
     static float Peak(const std::vector<float>& s) {
         float m = 0;
         for (float v : s) m = std::max(m, std::fabs(v));
@@ -183,11 +191,7 @@ TEST_F(AudioOpenAl, StopAndDisableSilenceTheSource) {
 
 // The run's song is a long one-shot: a flood of effects takes the voices nearest their end.
 TEST_F(AudioOpenAl, FullPoolGivesUpTheOneShotsNearestTheirEndNeverTheMainClip) {
-    source->clip = ramp.get();
-    source->loop = true;
-    source->Play();
-    auto* song = world.CreateObject("Song")->AddComponent<engine::AudioSource>();
-    song->PlayOneShot(longRamp.get());
+    PlayLoopUnderASong();
     for (int i = 0; i < 3 * al->VoiceCount(); ++i) source->PlayOneShot(flat.get(), 0.01f);
     const std::vector<float> heard = Step(1);
     EXPECT_EQ(al->BusyVoices(), al->VoiceCount());
@@ -225,11 +229,7 @@ TEST_F(AudioOpenAl, ClipMadeOnTheWorkerStartsWhenReadyInStepWithTheClock) {
 }
 
 TEST_F(AudioOpenAl, ReopenedDeviceGoesOnWhereTheClockSays) {
-    source->clip = ramp.get();
-    source->loop = true;
-    source->Play();
-    auto* song = world.CreateObject("Song")->AddComponent<engine::AudioSource>();
-    song->PlayOneShot(longRamp.get());
+    PlayLoopUnderASong();
     Step(2);
     ASSERT_TRUE(al->Reopen());
     EXPECT_EQ(al->UploadedClips(), 2);  // again, on the new device
