@@ -1,5 +1,7 @@
 #include "engine/audio/clip_renderer.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/pcm16.h"
 
@@ -24,6 +26,7 @@ void ClipRenderer::Run(Job& job) {
     const std::vector<float>& samples = job.clip->Samples();
     job.pcm.resize(samples.size());
     ToPcm16(samples, job.pcm);
+    job.frames = static_cast<long>(samples.size()) / std::max(1, job.clip->Channels());
     if (deliver_) deliver_(job);
     job.done.store(true, std::memory_order_release);
 }

@@ -25,6 +25,7 @@ public:
     struct Job {
         AudioClip* clip = nullptr;
         std::vector<std::int16_t> pcm;
+        long frames = 0;      ///< length of `pcm` in frames
         unsigned buffer = 0;  ///< what the deliverer made of `pcm` (the device's handle)
         bool failed = false;  ///< the deliverer could not hand the samples on
         /// Set once `pcm` holds the clip's samples. Any thread.

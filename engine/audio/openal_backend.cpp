@@ -207,17 +207,14 @@ void OpenAlBackend::UploadPcm(ClipRenderer::Job& job) {
                      clip.SampleRate());
     }
     job.failed = job.pcm.empty() || (clip.Channels() != 1 && clip.Channels() != 2) || alGetError() != AL_NO_ERROR;
-    if (job.failed) {
-        // An empty buffer instead: the clip stays silent rather than being made again and again.
-        const std::int16_t silence[2] = {0, 0};
-        alBufferData(job.buffer, AL_FORMAT_STEREO16, silence, sizeof silence, 44100);
-    }
+    if (job.failed) job.frames = 0;  // kept as it is: silent, rather than made again and again
     job.pcm = {};
 }
 
 void OpenAlBackend::Adopt(ClipEntry& entry) {
     if (entry.job->failed) Say("Audio clip " + entry.clip->Path() + " could not be uploaded; it stays silent");
     entry.buffer = entry.job->buffer;
+    entry.frames = entry.job->frames;
     entry.job.reset();
 }
 
@@ -243,7 +240,7 @@ OpenAlBackend::Voice* OpenAlBackend::FreeVoice() {
     Voice* victim = nullptr;
     double victimLeft = 0;
     for (Voice& v : voices_) {
-        if (v.main || !v.source) continue;
+        if (!v.owner || v.main || !v.source) continue;
         ALint played = 0;
         if (!v.waiting) alGetSourcei(v.source, AL_SAMPLE_OFFSET, &played);
         const double left = v.clip->clip->Length() - static_cast<double>(played) / v.clip->clip->SampleRate();
@@ -267,23 +264,19 @@ void OpenAlBackend::Free(Voice& v) {
 }
 
 void OpenAlBackend::Bind(Voice& v, double offsetSeconds) {
-    const AudioClip& clip = *v.clip->clip;
-    long offset = std::lround(offsetSeconds * clip.SampleRate());
-    const long frames = std::lround(static_cast<double>(clip.Length()) * clip.SampleRate());
-    if (offset > 0 && frames > 0) {
-        if (v.loop) {
-            offset %= frames;
-        } else if (offset >= frames) {
-            Free(v);  // it would have ended already
-            return;
-        }
+    const long frames = v.clip->frames;
+    long offset = std::max(0L, std::lround(offsetSeconds * v.clip->clip->SampleRate()));
+    if (v.loop && frames > 0) offset %= frames;
+    if (offset >= frames) {
+        Free(v);  // silent, or it would have ended already
+        return;
     }
     v.waiting = false;
     v.gain = GainOf(v);
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(v.clip->buffer));
     alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
     alSourcef(v.source, AL_GAIN, v.gain);
-    alSourcei(v.source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::max(0L, offset)));
+    alSourcei(v.source, AL_SAMPLE_OFFSET, static_cast<ALint>(offset));
     // Held while paused; resuming plays it from this offset.
     if (ShouldPlay(v)) alSourcePlay(v.source);
 }

@@ -66,6 +66,7 @@ private:
     struct ClipEntry {
         AudioClip* clip = nullptr;
         unsigned buffer = 0;  // AL buffer; 0 until uploaded
+        long frames = 0;      // in the buffer; 0: the clip could not be uploaded and stays silent
         std::unique_ptr<ClipRenderer::Job> job;  // while the samples are being made
     };
     struct Voice {

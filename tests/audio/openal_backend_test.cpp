@@ -240,6 +240,18 @@ TEST_F(AudioOpenAl, ReopenedDeviceGoesOnWhereTheClockSays) {
     }
 }
 
+TEST_F(AudioOpenAl, ClipWithoutSamplesIsOneLogLineAndSilence) {
+    engine::AudioClip broken("Songs/broken", 1.0f, [] { return std::vector<float>{}; });
+    source->clip = &broken;
+    source->Play();
+    source->PlayOneShot(&broken);
+    source->PlayOneShot(&broken);
+    EXPECT_EQ(Peak(Step(2)), 0.0f);
+    EXPECT_EQ(al->BusyVoices(), 0);
+    EXPECT_EQ(logs, std::vector<std::string>{"Audio clip Songs/broken could not be uploaded; it stays silent"});
+    world.Audio().SetBackend(nullptr);  // before `broken` goes
+}
+
 // This machine has no sound card: opening the default device gives silence and one line.
 TEST(AudioOpenAlDevice, MissingDeviceIsOneLogLineAndNoBackend) {
     std::vector<std::string> logs;
