@@ -9,7 +9,12 @@ void AudioSource::Awake() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    playing_ = false;
+    pausedAt_ = -1;
+    // The one-shots go too: nothing may keep pointing at a source that is gone.
+    if (auto* backend = GetWorld().Audio().Backend()) backend->Release(*this);
+}
 
 void AudioSource::Play() {
     if (!clip) return;
@@ -18,7 +23,8 @@ void AudioSource::Play() {
     pausedAt_ = -1;
     playing_ = true;
     if (world.Audio().Recording()) world.Audio().Record({Object().Path(), clip->Path(), 1, startedAt_, false});
-    if (auto* backend = world.Audio().Backend(); backend && !mute) backend->Play(*this, *clip, volume, loop, false);
+    // Muted, it still plays: unmuting brings it back where it would be.
+    if (auto* backend = world.Audio().Backend()) backend->Play(*this, *clip, 1, loop, false);
 }
 
 void AudioSource::Stop() {
@@ -29,14 +35,16 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::Pause() {
-    if (playing_ && pausedAt_ < 0) pausedAt_ = GetWorld().Time().time;
+    if (!playing_ || pausedAt_ >= 0) return;
+    pausedAt_ = GetWorld().Time().time;
+    if (auto* backend = GetWorld().Audio().Backend()) backend->Pause(*this);
 }
 
 void AudioSource::UnPause() {
-    if (pausedAt_ >= 0) {
-        startedAt_ += GetWorld().Time().time - pausedAt_;
-        pausedAt_ = -1;
-    }
+    if (pausedAt_ < 0) return;
+    startedAt_ += GetWorld().Time().time - pausedAt_;
+    pausedAt_ = -1;
+    if (auto* backend = GetWorld().Audio().Backend()) backend->UnPause(*this);
 }
 
 void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
@@ -46,7 +54,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
         world.Audio().Record({Object().Path(), oneShot->Path(), volumeScale, world.Time().time, true});
     }
     if (auto* backend = world.Audio().Backend(); backend && !mute) {
-        backend->Play(*this, *oneShot, volume * volumeScale, false, true);
+        backend->Play(*this, *oneShot, volumeScale, false, true);
     }
 }
 

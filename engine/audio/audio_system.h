@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,24 @@ struct PlayRecord {
 };
 
 /// Where clips are heard: the desktop's and the browser's audio device. Headless has none.
+/// A source has one main clip (Play, Stop, Pause, UnPause) and any number of one-shots;
+/// the backend reads the source's volume and mute flag itself, every frame.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    virtual void Play(const AudioSource& source, AudioClip& clip, float volume, bool loop, bool oneShot) = 0;
+    /// Starts `clip` as the source's main clip (replacing the one before) or as a one-shot
+    /// at `volumeScale` of the source's volume.
+    virtual void Play(const AudioSource& source, AudioClip& clip, float volumeScale, bool loop, bool oneShot) = 0;
+    /// Stops the source's main clip.
     virtual void Stop(const AudioSource& source) = 0;
+    virtual void Pause(const AudioSource& source) = 0;
+    virtual void UnPause(const AudioSource& source) = 0;
+    /// Stops everything the source plays and forgets it (it is being disabled or destroyed).
+    virtual void Release(const AudioSource& source) = 0;
     virtual void SetPaused(bool paused) = 0;
+    /// Once a frame, at `time` seconds of unscaled game time: starts clips whose samples have
+    /// become ready, follows volume and mute, notices a lost device.
+    virtual void Update(double time) = 0;
 };
 
 /// The world's audio: the global pause, the record of plays and the optional device.
@@ -31,8 +44,14 @@ public:
     bool Paused() const { return paused_; }
     /// Pauses or resumes every sound at once.
     void SetPaused(bool paused);
-    void SetBackend(AudioBackend* backend) { backend_ = backend; }
-    AudioBackend* Backend() const { return backend_; }
+    /// Where sound is heard from now on (null: nowhere); the world keeps it, so it outlives
+    /// every source and goes before the clips. The global pause carries over.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend* Backend() const { return backend_.get(); }
+    /// Once a frame: lets the backend catch up (see AudioBackend::Update).
+    void Update(double time) {
+        if (backend_) backend_->Update(time);
+    }
 
     /// Whether plays are recorded for tools and tests (off in the game: a record costs
     /// strings, and nobody would read them).
@@ -47,7 +66,7 @@ public:
 private:
     bool paused_ = false;
     bool recording_ = false;
-    AudioBackend* backend_ = nullptr;
+    std::unique_ptr<AudioBackend> backend_;
     std::vector<PlayRecord> plays_;
 };
 

@@ -1,12 +1,11 @@
 #include "engine/audio/wav_writer.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/pcm16.h"
 
 namespace engine {
 
@@ -45,11 +44,7 @@ bool WriteWav(const std::string& path, std::span<const float> samples, int sampl
     Put16(out, 16);
     PutTag(out, "data");
     Put32(out, dataBytes);
-    for (float s : samples) {
-        const float c = std::clamp(s, -1.0f, 1.0f);
-        const auto v = static_cast<std::int16_t>(std::lround(c * 32767.0f));
-        Put16(out, static_cast<std::uint16_t>(v));
-    }
+    for (float s : samples) Put16(out, static_cast<std::uint16_t>(ToPcm16(s)));
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return false;
     file.write(out.data(), static_cast<std::streamsize>(out.size()));

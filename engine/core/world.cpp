@@ -446,6 +446,7 @@ void World::Step(float dt) {
     ResumeRoutines();
     RunUpdates(lateList_, true);
     if (onRender) onRender(*this);
+    audio_->Update(time_.unscaledTime);
     for (const std::filesystem::path& file : pendingCaptures_) {
         if (!captureScreen) {
             log_.Write("Screen capture to " + file.string() + " failed: this platform cannot capture the screen");

@@ -14,7 +14,11 @@
 #include "content/synth/effects.h"
 #include "content/synth/song.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/openal_backend.h"
 #include "engine/audio/wav_writer.h"
+#include "engine/core/world.h"
+#include "tests/audio/sox_stat.h"
 
 namespace hop::testing {
 namespace {
@@ -91,63 +95,78 @@ Seam MeasureSeam(const std::vector<float>& s, int channel) {
 
 // ---- sox ----
 
-struct SoxStat {
-    bool ok = false;
-    double length = 0, maxAmp = 0, minAmp = 0, rms = 0;
-};
-
-SoxStat RunSoxStat(const std::string& wav) {
-    SoxStat st;
-    const std::string cmd = "sox '" + wav + "' -n stat 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return st;
-    char line[256];
-    int found = 0;
-    while (fgets(line, sizeof line, pipe)) {
-        std::string l(line);
-        const auto colon = l.find(':');
-        if (colon == std::string::npos) continue;
-        const std::string name = l.substr(0, colon);
-        const double v = std::atof(l.c_str() + colon + 1);
-        if (name.rfind("Length (seconds)", 0) == 0) st.length = v, ++found;
-        if (name.rfind("Maximum amplitude", 0) == 0) st.maxAmp = v, ++found;
-        if (name.rfind("Minimum amplitude", 0) == 0) st.minAmp = v, ++found;
-        if (name.rfind("RMS     amplitude", 0) == 0) st.rms = v, ++found;
+/// What the player hears of `clip` for `seconds`: played on a source (looped or as a
+/// one-shot) through the real OpenAL backend, mixed into memory on its loopback device.
+std::vector<float> HeardThroughTheDevice(engine::AudioClip& clip, bool loop, double seconds) {
+    engine::World world;
+    engine::OpenAlBackend::Options options;
+    options.rendering = engine::ClipRenderer::Mode::Synchronous;
+    auto backend = engine::OpenAlBackend::OpenLoopback(clip.SampleRate(), options);
+    if (!backend) return {};
+    engine::OpenAlBackend* al = backend.get();
+    world.Audio().SetBackend(std::move(backend));
+    auto* source = world.CreateObject("Speaker")->AddComponent<engine::AudioSource>();
+    if (loop) {
+        source->clip = &clip;
+        source->loop = true;
+        source->Play();
+    } else {
+        source->PlayOneShot(&clip);
     }
-    st.ok = pclose(pipe) == 0 && found == 4;
-    return st;
+    std::vector<float> mix(2 * static_cast<std::size_t>(std::lround(seconds * clip.SampleRate())));
+    al->Render(mix);
+    return mix;
 }
 
 struct WavCase {
     const char* label;
     std::unique_ptr<engine::AudioClip> (*make)();
     float minRms;
+    bool loop;
 };
 
 class AudioWavSox : public ::testing::TestWithParam<WavCase> {};
 
-// The clips the game registers, written the way a build step would, then read by sox.
-TEST_P(AudioWavSox, ClipFileIsAudibleUnclippedAndOfItsLength) {
+// The clips the game registers, as the device plays them, written to WAV through the same
+// 16-bit conversion as the upload, then read by sox. A looped song is heard across its seam.
+TEST_P(AudioWavSox, HeardClipIsAudibleUnclippedAndLoopsWithoutAJump) {
     const WavCase& c = GetParam();
     std::unique_ptr<engine::AudioClip> clip = c.make();
     ASSERT_NE(clip, nullptr);
+    const double seam = static_cast<double>(clip->Samples().size() / 2) / clip->SampleRate();
+    const double seconds = c.loop ? seam + 0.25 : seam;
+    const std::vector<float> heard = HeardThroughTheDevice(*clip, c.loop, seconds);
+    ASSERT_FALSE(heard.empty()) << "no OpenAL loopback device";
     const std::string wav = ::testing::TempDir() + "hop_" + c.label + ".wav";
-    ASSERT_TRUE(engine::WriteWav(wav, *clip));
+    ASSERT_TRUE(engine::WriteWav(wav, heard, clip->SampleRate(), 2));
     const SoxStat st = RunSoxStat(wav);
     ASSERT_TRUE(st.ok) << "sox could not read " << wav << " (is sox installed?)";
-    EXPECT_NEAR(st.length, clip->Length(), 0.001);
+    EXPECT_NEAR(st.length, seconds, 0.001);
     EXPECT_GT(st.rms, c.minRms);
     EXPECT_LT(st.maxAmp, 1.0);
     EXPECT_GT(st.minAmp, -1.0);
-    // Peak-normalised to about -1 dBFS.
+    // Peak-normalised to about -1 dBFS, and the device adds nothing.
     EXPECT_NEAR(std::max(st.maxAmp, -st.minAmp), 0.891, 0.01);
+    if (c.loop) {
+        // The 10 ms around the seam move no faster than the song does elsewhere.
+        const SoxStat joint = RunSoxStat(wav, seam - 0.005, 0.01);
+        ASSERT_TRUE(joint.ok);
+        std::vector<double> deltas;
+        for (std::size_t i = 2; i < heard.size(); i += 2) deltas.push_back(std::fabs(heard[i] - heard[i - 2]));
+        EXPECT_LE(joint.maxDelta, Quantile(deltas, 0.999) + 1.0 / 32768) << "at " << seam << " s";
+        // And the second pass begins on the seam's very frame: no gap, no drift.
+        const std::size_t wrap = clip->Samples().size();
+        float worst = 0;
+        for (std::size_t i = 0; wrap + i < heard.size(); ++i) worst = std::max(worst, std::fabs(heard[wrap + i] - heard[i]));
+        EXPECT_LT(worst, 1e-6f);
+    }
     std::remove(wav.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioClips, AudioWavSox,
-                         ::testing::Values(WavCase{"song_edm", [] { return synth::MakeSongClip(1); }, 0.08f},
-                                           WavCase{"effect_explode", [] { return synth::MakeEffectClip("explode"); }, 0.03f},
-                                           WavCase{"effect_coin", [] { return synth::MakeEffectClip("coin"); }, 0.03f}),
+                         ::testing::Values(WavCase{"song_edm", [] { return synth::MakeSongClip(1); }, 0.08f, true},
+                                           WavCase{"effect_explode", [] { return synth::MakeEffectClip("explode"); }, 0.03f, false},
+                                           WavCase{"effect_coin", [] { return synth::MakeEffectClip("coin"); }, 0.03f, false}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 TEST(AudioWav, WritesSixteenBitPcmThatSoxReadsBack) {

@@ -1,0 +1,394 @@
+#include "engine/audio/openal_backend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+
+namespace engine {
+
+namespace {
+
+ALCdevice* Device(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Context(void* p) { return static_cast<ALCcontext*>(p); }
+
+// How often a lost device is looked for again: opening one can take a while.
+constexpr double kRetrySeconds = 2.0;
+
+}  // namespace
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(Options options) {
+    std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(Kind::Playback, 0, std::move(options)));
+    if (!backend->OpenDevice()) {
+        backend->Say("No audio device: the game runs in silence");
+        return nullptr;
+    }
+    return backend;
+}
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int sampleRate, Options options) {
+    std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(Kind::Loopback, sampleRate, std::move(options)));
+    if (!backend->OpenDevice()) {
+        backend->Say("OpenAL has no loopback device (ALC_SOFT_loopback) at " + std::to_string(sampleRate) + " Hz");
+        return nullptr;
+    }
+    return backend;
+}
+
+OpenAlBackend::OpenAlBackend(Kind kind, int sampleRate, Options options)
+    : kind_(kind),
+      sampleRate_(sampleRate),
+      options_(std::move(options)),
+      renderer_(options_.rendering, [](ClipRenderer::Job& job) { UploadPcm(job); }) {
+    clips_.reserve(64);
+    voices_.reserve(static_cast<std::size_t>(std::max(1, options_.voices)));
+    batch_.reserve(voices_.capacity());
+}
+
+OpenAlBackend::~OpenAlBackend() {
+    // The worker may hold a job of ours: let it finish before the entries go.
+    renderer_.Finish();
+    CloseDevice();
+}
+
+void OpenAlBackend::Say(std::string_view line) const {
+    if (options_.log) options_.log(line);
+}
+
+// --- the device --------------------------------------------------------------------------
+
+bool OpenAlBackend::OpenDevice() {
+    if (kind_ == Kind::Playback) {
+        device_ = alcOpenDevice(nullptr);
+        if (!device_) return false;
+        context_ = alcCreateContext(Device(device_), nullptr);
+    } else {
+        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+            alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+        if (!openLoopback || !supported) return false;
+        device_ = openLoopback(nullptr);
+        if (!device_) return false;
+        if (!supported(Device(device_), sampleRate_, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+            alcCloseDevice(Device(device_));
+            device_ = nullptr;
+            return false;
+        }
+        // Plain stereo at the clips' rate with nothing shaping the mix: what goes in comes out.
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY, sampleRate_, ALC_HRTF_SOFT, ALC_FALSE,
+                                     ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+        context_ = alcCreateContext(Device(device_), attributes);
+    }
+    if (!context_ || !alcMakeContextCurrent(Context(context_))) {
+        if (context_) alcDestroyContext(Context(context_));
+        context_ = nullptr;
+        alcCloseDevice(Device(device_));
+        device_ = nullptr;
+        return false;
+    }
+    canTellDisconnect_ = alcIsExtensionPresent(Device(device_), "ALC_EXT_disconnect") == ALC_TRUE;
+    directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+
+    // The pool: every AL source the game will use, made now so steady play makes none.
+    const std::size_t wanted = voices_.capacity();
+    const bool fresh = voices_.empty();
+    for (std::size_t i = 0; i < wanted; ++i) {
+        ALuint id = 0;
+        alGetError();
+        alGenSources(1, &id);
+        if (alGetError() != AL_NO_ERROR) break;  // the device allows fewer
+        alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(id, AL_POSITION, 0, 0, 0);
+        alSourcef(id, AL_ROLLOFF_FACTOR, 0);
+        if (directChannels_) alSourcei(id, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        if (fresh) voices_.push_back(Voice{});
+        if (i < voices_.size()) voices_[i].source = id;
+    }
+    return true;
+}
+
+void OpenAlBackend::CloseDevice() {
+    if (!context_) return;
+    for (Voice& v : voices_) {
+        if (v.source) {
+            alSourceStop(v.source);
+            alSourcei(v.source, AL_BUFFER, 0);
+            alDeleteSources(1, &v.source);
+        }
+        v.source = 0;
+    }
+    for (auto& e : clips_) {
+        if (e->buffer) alDeleteBuffers(1, &e->buffer);
+        e->buffer = 0;
+        if (e->job && e->job->Done() && e->job->buffer) alDeleteBuffers(1, &e->job->buffer);
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Context(context_));
+    alcCloseDevice(Device(device_));
+    context_ = nullptr;
+    device_ = nullptr;
+}
+
+bool OpenAlBackend::Reopen() {
+    renderer_.Finish();  // no job may be half made while the entries are reset
+    CloseDevice();
+    for (auto& e : clips_) e->job.reset();
+    if (!OpenDevice()) return false;
+    for (Voice& v : voices_) {
+        if (!v.owner) continue;
+        // The new device has none of our buffers: every sound waits for its upload, then
+        // goes on where the game's clock says it would be (the run's song is a one-shot).
+        v.waiting = true;
+        v.gain = -1;
+        EntryFor(*v.clip->clip);
+    }
+    return true;
+}
+
+void OpenAlBackend::CheckDevice(double time) {
+    if (kind_ != Kind::Playback) return;
+    if (context_ && canTellDisconnect_) {
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(Device(device_), ALC_CONNECTED, 1, &connected);
+        if (connected) return;
+        Say("The audio device went away; trying to reopen it");
+        if (Reopen()) {
+            Say("Audio device reopened");
+            return;
+        }
+        retryAt_ = time + kRetrySeconds;
+        return;
+    }
+    if (!context_ && time >= retryAt_) {
+        if (Reopen()) {
+            Say("Audio device reopened");
+        } else {
+            retryAt_ = time + kRetrySeconds;
+        }
+    }
+}
+
+// --- clips ---------------------------------------------------------------------------------
+
+OpenAlBackend::ClipEntry& OpenAlBackend::EntryFor(AudioClip& clip) {
+    ClipEntry* entry = nullptr;
+    for (auto& e : clips_) {
+        if (e->clip == &clip) entry = e.get();
+    }
+    if (!entry) {
+        clips_.push_back(std::make_unique<ClipEntry>());  // once per clip: the cache fills
+        entry = clips_.back().get();
+        entry->clip = &clip;
+    }
+    if (!entry->buffer && !entry->job && context_) {
+        entry->job = std::make_unique<ClipRenderer::Job>();
+        entry->job->clip = &clip;
+        renderer_.Request(*entry->job);
+        if (entry->job->Done()) Adopt(*entry);
+    }
+    return *entry;
+}
+
+void OpenAlBackend::UploadPcm(ClipRenderer::Job& job) {
+    // OpenAL is thread-safe and the context is the process's: the worker may upload.
+    const AudioClip& clip = *job.clip;
+    const ALenum format = clip.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    alGetError();
+    alGenBuffers(1, &job.buffer);
+    if (!job.pcm.empty()) {
+        alBufferData(job.buffer, format, job.pcm.data(), static_cast<ALsizei>(job.pcm.size() * sizeof(std::int16_t)),
+                     clip.SampleRate());
+    }
+    job.failed = job.pcm.empty() || (clip.Channels() != 1 && clip.Channels() != 2) || alGetError() != AL_NO_ERROR;
+    if (job.failed) job.frames = 0;  // kept as it is: silent, rather than made again and again
+    job.pcm = {};
+}
+
+void OpenAlBackend::Adopt(ClipEntry& entry) {
+    if (entry.job->failed) Say("Audio clip " + entry.clip->Path() + " could not be uploaded; it stays silent");
+    entry.buffer = entry.job->buffer;
+    entry.frames = entry.job->frames;
+    entry.job.reset();
+}
+
+// --- voices --------------------------------------------------------------------------------
+
+float OpenAlBackend::GainOf(const Voice& v) const {
+    return v.owner->mute ? 0.0f : std::max(0.0f, v.owner->volume * v.volumeScale);
+}
+
+OpenAlBackend::Voice* OpenAlBackend::MainVoice(const AudioSource& source) {
+    for (Voice& v : voices_) {
+        if (v.owner == &source && v.main) return &v;
+    }
+    return nullptr;
+}
+
+OpenAlBackend::Voice* OpenAlBackend::FreeVoice() {
+    for (Voice& v : voices_) {
+        if (!v.owner && (v.source || !context_)) return &v;  // without a device, a main clip waits for one
+    }
+    // All busy: the one-shot nearest its end gives way (a song played as a one-shot is the
+    // last to go); a main clip never does.
+    Voice* victim = nullptr;
+    double victimLeft = 0;
+    for (Voice& v : voices_) {
+        if (!v.owner || v.main || !v.source) continue;
+        ALint played = 0;
+        if (!v.waiting) alGetSourcei(v.source, AL_SAMPLE_OFFSET, &played);
+        const double left = v.clip->clip->Length() - static_cast<double>(played) / v.clip->clip->SampleRate();
+        if (!victim || left < victimLeft || (left == victimLeft && v.order < victim->order)) {
+            victim = &v;
+            victimLeft = left;
+        }
+    }
+    if (victim) Free(*victim);
+    return victim;
+}
+
+void OpenAlBackend::Free(Voice& v) {
+    if (v.source) {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+    }
+    v.owner = nullptr;
+    v.clip = nullptr;
+    v.waiting = false;
+}
+
+void OpenAlBackend::Bind(Voice& v, double offsetSeconds) {
+    const long frames = v.clip->frames;
+    long offset = std::max(0L, std::lround(offsetSeconds * v.clip->clip->SampleRate()));
+    if (v.loop && frames > 0) offset %= frames;
+    if (offset >= frames) {
+        Free(v);  // silent, or it would have ended already
+        return;
+    }
+    v.waiting = false;
+    v.gain = GainOf(v);
+    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(v.clip->buffer));
+    alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+    alSourcef(v.source, AL_GAIN, v.gain);
+    alSourcei(v.source, AL_SAMPLE_OFFSET, static_cast<ALint>(offset));
+    // Held while paused; resuming plays it from this offset.
+    if (ShouldPlay(v)) alSourcePlay(v.source);
+}
+
+void OpenAlBackend::Play(const AudioSource& source, AudioClip& clip, float volumeScale, bool loop, bool oneShot) {
+    Voice* v = nullptr;
+    if (!oneShot) {
+        v = MainVoice(source);
+        if (v) Free(*v);
+    }
+    if (!v) v = FreeVoice();
+    if (!v) return;  // every voice carries a main clip
+    ClipEntry& entry = EntryFor(clip);
+    v->owner = &source;
+    v->clip = &entry;
+    v->main = !oneShot;
+    v->loop = loop && !oneShot;
+    v->paused = false;
+    v->volumeScale = volumeScale;
+    v->order = nextOrder_++;
+    v->askedAt = -1;
+    if (entry.buffer) {
+        Bind(*v, 0);
+    } else {
+        v->waiting = true;
+    }
+}
+
+void OpenAlBackend::Stop(const AudioSource& source) {
+    if (Voice* v = MainVoice(source)) Free(*v);
+}
+
+void OpenAlBackend::Pause(const AudioSource& source) {
+    Voice* v = MainVoice(source);
+    if (!v || v->paused) return;
+    v->paused = true;
+    if (!v->waiting) alSourcePause(v->source);
+}
+
+void OpenAlBackend::UnPause(const AudioSource& source) {
+    Voice* v = MainVoice(source);
+    if (!v || !v->paused) return;
+    v->paused = false;
+    if (!v->waiting && ShouldPlay(*v)) alSourcePlay(v->source);
+}
+
+void OpenAlBackend::Release(const AudioSource& source) {
+    for (Voice& v : voices_) {
+        if (v.owner == &source) Free(v);
+    }
+}
+
+void OpenAlBackend::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (!context_) return;
+    // Every voice in one call, so they stop and start again together.
+    batch_.clear();
+    for (const Voice& v : voices_) {
+        if (v.owner && !v.waiting && !v.paused) batch_.push_back(v.source);
+    }
+    if (batch_.empty()) return;
+    if (paused) {
+        alSourcePausev(static_cast<ALsizei>(batch_.size()), batch_.data());
+    } else {
+        alSourcePlayv(static_cast<ALsizei>(batch_.size()), batch_.data());
+    }
+}
+
+void OpenAlBackend::Update(double time) {
+    CheckDevice(time);
+    if (!context_) return;
+    for (auto& e : clips_) {
+        if (e->job && e->job->Done()) Adopt(*e);
+    }
+    for (Voice& v : voices_) {
+        if (!v.owner) continue;
+        if (v.askedAt < 0) v.askedAt = time;
+        if (v.waiting) {
+            if (!v.clip->buffer) continue;
+            Bind(v, time - v.askedAt);  // in step with the clock the game has run on meanwhile
+            if (!v.owner) continue;
+        }
+        const float gain = GainOf(v);
+        if (gain != v.gain) {
+            v.gain = gain;
+            alSourcef(v.source, AL_GAIN, gain);
+        }
+        if (ShouldPlay(v)) {
+            ALint state = AL_STOPPED;
+            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+            if (state == AL_STOPPED) Free(v);  // played to its end
+        }
+    }
+}
+
+void OpenAlBackend::Render(std::span<float> out) {
+    if (kind_ != Kind::Loopback || !device_) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return;
+    }
+    static const auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    render(Device(device_), out.data(), static_cast<ALCsizei>(out.size() / 2));
+}
+
+int OpenAlBackend::BusyVoices() const {
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.owner; }));
+}
+
+int OpenAlBackend::UploadedClips() const {
+    return static_cast<int>(std::count_if(clips_.begin(), clips_.end(), [](const auto& e) { return e->buffer != 0; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/clip_renderer.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+/// Sound through OpenAL Soft (the desktop) or the browser's OpenAL. A fixed pool of AL
+/// sources, made when the device opens, carries every sound: a source's main clip (looped
+/// in place, so without a gap) and its one-shots. Each clip is uploaded once, as 16-bit PCM
+/// made by the clip renderer, and kept. A clip that is not made yet starts when it is
+/// ready, at the point the game's clock has reached since it was asked for; the frame
+/// never waits for it. One backend at a time per process: it owns the current AL context.
+class OpenAlBackend final : public AudioBackend {
+public:
+    struct Options {
+        /// AL sources in the pool: the most sounds heard at once.
+        int voices = 32;
+        /// Worker on the desktop; Synchronous where there are no threads (and in tests).
+        ClipRenderer::Mode rendering = ClipRenderer::Mode::Worker;
+        /// Where the backend says what went wrong (no device, a lost device).
+        LogSink log;
+    };
+
+    /// The default output device; null, after one log line, when there is none.
+    static std::unique_ptr<OpenAlBackend> Open(Options options);
+    /// A device that mixes into memory at `sampleRate` (stereo floats, no limiter): what
+    /// the tests hear through Render. Null, after a log line, without ALC_SOFT_loopback.
+    static std::unique_ptr<OpenAlBackend> OpenLoopback(int sampleRate, Options options);
+    ~OpenAlBackend() override;
+    OpenAlBackend(const OpenAlBackend&) = delete;
+    OpenAlBackend& operator=(const OpenAlBackend&) = delete;
+
+    void Play(const AudioSource& source, AudioClip& clip, float volumeScale, bool loop, bool oneShot) override;
+    void Stop(const AudioSource& source) override;
+    void Pause(const AudioSource& source) override;
+    void UnPause(const AudioSource& source) override;
+    void Release(const AudioSource& source) override;
+    void SetPaused(bool paused) override;
+    void Update(double time) override;
+
+    /// Loopback only: mixes the next out.size() / 2 frames into `out` (interleaved stereo).
+    void Render(std::span<float> out);
+    /// Closes the device and opens a new one of the same kind; what was playing goes on
+    /// once its clip is uploaded anew, where the game's clock says it would be (time spent
+    /// paused is not counted out). False (and silence) when no device opens; Update then
+    /// keeps trying every few seconds.
+    bool Reopen();
+    /// Waits until every clip asked for is made (tools and tests; never in the frame).
+    void FinishRendering() { renderer_.Finish(); }
+
+    /// Whether the device is open (false after it went away, until it is back).
+    bool HasDevice() const { return context_ != nullptr; }
+    int VoiceCount() const { return static_cast<int>(voices_.size()); }
+    /// Voices carrying a sound (also the ones waiting for their clip).
+    int BusyVoices() const;
+    /// Clips uploaded to the device.
+    int UploadedClips() const;
+
+private:
+    struct ClipEntry {
+        AudioClip* clip = nullptr;
+        unsigned buffer = 0;  // AL buffer; 0 until uploaded
+        long frames = 0;      // in the buffer; 0: the clip could not be uploaded and stays silent
+        std::unique_ptr<ClipRenderer::Job> job;  // while the samples are being made
+    };
+    struct Voice {
+        unsigned source = 0;
+        const AudioSource* owner = nullptr;  // null: free
+        ClipEntry* clip = nullptr;
+        bool main = false;
+        bool loop = false;
+        bool paused = false;   // by its source
+        bool waiting = false;  // for its clip
+        float volumeScale = 1;
+        float gain = -1;       // what AL was last told
+        double askedAt = -1;   // game time of the frame it was asked for (-1: this frame)
+        std::uint64_t order = 0;
+    };
+    enum class Kind { Playback, Loopback };
+
+    OpenAlBackend(Kind kind, int sampleRate, Options options);
+    bool OpenDevice();
+    void CloseDevice();
+    void Say(std::string_view line) const;
+
+    ClipEntry& EntryFor(AudioClip& clip);
+    /// Makes the job's AL buffer from its samples; any thread.
+    static void UploadPcm(ClipRenderer::Job& job);
+    /// Takes a finished job's buffer into the cache; the main thread.
+    void Adopt(ClipEntry& entry);
+    Voice* MainVoice(const AudioSource& source);
+    Voice* FreeVoice();
+    void Free(Voice& v);
+    void Bind(Voice& v, double offsetSeconds);
+    float GainOf(const Voice& v) const;
+    bool ShouldPlay(const Voice& v) const { return !v.paused && !paused_; }
+    void CheckDevice(double time);
+
+    Kind kind_;
+    int sampleRate_;
+    Options options_;
+    ClipRenderer renderer_;
+    // ALCdevice* and ALCcontext*: their struct names differ between OpenAL Soft and the
+    // browser's OpenAL, so the header keeps them opaque.
+    void* device_ = nullptr;
+    void* context_ = nullptr;
+    bool directChannels_ = false;
+    bool canTellDisconnect_ = false;
+    bool paused_ = false;
+    double retryAt_ = -1;  // game time of the next reopen try while the device is lost
+    std::uint64_t nextOrder_ = 0;
+    std::vector<std::unique_ptr<ClipEntry>> clips_;
+    std::vector<Voice> voices_;
+    std::vector<unsigned> batch_;  // scratch for pausing and resuming every voice at once
+};
+
+}  // namespace engine

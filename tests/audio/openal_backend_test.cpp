@@ -1,0 +1,267 @@
+#include "engine/audio/openal_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/pcm16.h"
+#include "engine/core/world.h"
+
+namespace hop::testing {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kFrame = kRate / 60;  // 735 frames mixed per game frame
+constexpr float kLevel = 0.25f;
+
+/// The level a float sample comes back at after the 16-bit upload.
+float Heard(float x) { return static_cast<float>(engine::ToPcm16(x)) / 32768.0f; }
+
+/// A clip of `seconds` whose frame i holds sample(i) on both channels.
+std::unique_ptr<engine::AudioClip> MakeClip(std::string path, float seconds, float (*sample)(int)) {
+    const int frames = static_cast<int>(std::lround(seconds * kRate));
+    return std::make_unique<engine::AudioClip>(std::move(path), seconds, [frames, sample] {
+        std::vector<float> s(static_cast<std::size_t>(frames) * 2);
+        for (int i = 0; i < frames; ++i) s[2 * static_cast<std::size_t>(i)] = s[2 * static_cast<std::size_t>(i) + 1] = sample(i);
+        return s;
+    });
+}
+
+float Flat(int) { return kLevel; }
+float Ramp(int i) { return static_cast<float>(i % 2205) / 2205.0f * 0.5f; }  // 0 .. 0.5 over 50 ms
+
+/// A world whose sound goes through the real backend into memory, one game frame at a time.
+class AudioOpenAl : public ::testing::Test {
+protected:
+    void SetUp() override { Attach(engine::ClipRenderer::Mode::Synchronous); }
+
+    void Attach(engine::ClipRenderer::Mode mode, int voices = 8) {
+        engine::OpenAlBackend::Options options;
+        options.voices = voices;
+        options.rendering = mode;
+        options.log = [this](std::string_view line) { logs.emplace_back(line); };
+        auto backend = engine::OpenAlBackend::OpenLoopback(kRate, options);
+        ASSERT_NE(backend, nullptr) << (logs.empty() ? "" : logs.back());
+        al = backend.get();
+        world.Audio().SetBackend(std::move(backend));
+        source = world.CreateObject("Speaker")->AddComponent<engine::AudioSource>();
+    }
+
+    /// Runs `frames` game frames and mixes each one; returns the left channel heard.
+    std::vector<float> Step(int frames = 1) {
+        std::vector<float> left;
+        std::vector<float> mix(2 * kFrame);
+        for (int f = 0; f < frames; ++f) {
+            world.Step(1.0f / 60.0f);
+            al->Render(mix);
+            for (int i = 0; i < kFrame; ++i) left.push_back(mix[2 * static_cast<std::size_t>(i)]);
+        }
+        return left;
+    }
+    /// The 50 ms ramp looped on `source`, and the long ramp as a one-shot on another source,
+    /// as the run plays its song.
+    void PlayLoopUnderASong() {
+        source->clip = ramp.get();
+        source->loop = true;
+        source->Play();
+        world.CreateObject("Song")->AddComponent<engine::AudioSource>()->PlayOneShot(longRamp.get());
+    }
+    static float Peak(const std::vector<float>& s) {
+        float m = 0;
+        for (float v : s) m = std::max(m, std::fabs(v));
+        return m;
+    }
+
+    // Clips outlive the world, as the resource registry's do.
+    std::unique_ptr<engine::AudioClip> flat = MakeClip("Sounds/flat", 0.2f, Flat);
+    std::unique_ptr<engine::AudioClip> ramp = MakeClip("Songs/ramp", 0.05f, Ramp);
+    std::unique_ptr<engine::AudioClip> longRamp = MakeClip("Songs/long", 2.0f, Ramp);
+    std::vector<std::string> logs;
+    engine::World world;
+    engine::OpenAlBackend* al = nullptr;
+    engine::AudioSource* source = nullptr;
+};
+
+struct OverlapCase {
+    const char* label;
+    float volume;
+    std::vector<float> scales;
+};
+
+class AudioOpenAlOverlap : public AudioOpenAl, public ::testing::WithParamInterface<OverlapCase> {};
+
+// One-shots started together add up at the source's volume times each one's scale, for
+// the length of the clip, and then the voices are free again.
+TEST_P(AudioOpenAlOverlap, OneShotsAddAtTheirScalesForTheirLength) {
+    const OverlapCase& c = GetParam();
+    source->volume = c.volume;
+    for (float scale : c.scales) source->PlayOneShot(flat.get(), scale);
+    const std::vector<float> heard = Step(15);  // 0.25 s: the 0.2 s clip and some silence
+    float expected = 0;
+    for (float scale : c.scales) expected += c.volume * scale * Heard(kLevel);
+    EXPECT_NEAR(heard[0], expected, 1e-4);
+    EXPECT_NEAR(heard[kRate / 10], expected, 1e-4);
+    EXPECT_NEAR(heard[static_cast<std::size_t>(kRate / 5 - 1)], expected, 1e-4);
+    EXPECT_NEAR(heard[static_cast<std::size_t>(kRate / 5 + 10)], 0.0f, 1e-6);
+    EXPECT_EQ(al->BusyVoices(), 0);
+    EXPECT_EQ(al->UploadedClips(), 1);  // once, however often it plays
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioOpenAl, AudioOpenAlOverlap,
+                         ::testing::Values(OverlapCase{"one", 1, {1}}, OverlapCase{"halved", 1, {1, 0.5f}},
+                                           OverlapCase{"thirds", 1, {1, 0.5f, 1.0f / 3}},
+                                           OverlapCase{"quietSource", 0.5f, {1, 0.5f}}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(AudioOpenAl, LoopedMainClipRepeatsWithoutAGap) {
+    source->clip = ramp.get();
+    source->loop = true;
+    source->Play();
+    const std::vector<float> heard = Step(12);  // 0.2 s: four passes of the 50 ms clip
+    double worst = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        worst = std::max(worst, static_cast<double>(std::fabs(heard[i] - Heard(Ramp(static_cast<int>(i))))));
+    }
+    EXPECT_LT(worst, 1e-4);
+    EXPECT_TRUE(source->IsPlaying());
+}
+
+TEST_F(AudioOpenAl, PausedSourceResumesWhereItStopped) {
+    source->clip = longRamp.get();
+    source->Play();
+    const std::vector<float> before = Step(3);
+    source->Pause();
+    const std::vector<float> paused = Step(5);
+    source->UnPause();
+    const std::vector<float> after = Step(2);
+    EXPECT_EQ(Peak(paused), 0.0f);
+    // The first frame after the pause carries on from the last one before it.
+    EXPECT_NEAR(after[0], Heard(Ramp(3 * kFrame)), 1e-4);
+    EXPECT_NEAR(before.back(), Heard(Ramp(3 * kFrame - 1)), 1e-4);
+}
+
+TEST_F(AudioOpenAl, GlobalPauseSilencesEverythingAndHoldsWhatStartsMeanwhile) {
+    source->clip = longRamp.get();
+    source->Play();
+    auto* other = world.CreateObject("Other")->AddComponent<engine::AudioSource>();
+    other->PlayOneShot(flat.get());
+    Step(2);
+    world.Audio().SetPaused(true);
+    other->PlayOneShot(flat.get(), 0.5f);  // started while paused: held, not lost
+    EXPECT_EQ(Peak(Step(6)), 0.0f);
+    world.Audio().SetPaused(false);
+    const std::vector<float> after = Step(1);
+    // The main clip goes on from frame 2; the first one-shot from frame 2; the held one from its start.
+    EXPECT_NEAR(after[0], Heard(Ramp(2 * kFrame)) + Heard(kLevel) * 1.5f, 2e-4);
+}
+
+TEST_F(AudioOpenAl, MuteSilencesTheSourceWhileItKeepsItsPlace) {
+    source->clip = longRamp.get();
+    source->loop = true;
+    source->Play();
+    Step(2);
+    source->mute = true;
+    const std::vector<float> muted = Step(3);
+    source->mute = false;
+    const std::vector<float> after = Step(2);
+    // OpenAL fades a change of gain over the frame it is mixed in, so as not to click.
+    EXPECT_EQ(Peak(std::vector<float>(muted.begin() + kFrame, muted.end())), 0.0f);
+    EXPECT_NEAR(after[kFrame + 1], Heard(Ramp(6 * kFrame + 1)), 1e-4);
+}
+
+TEST_F(AudioOpenAl, StopAndDisableSilenceTheSource) {
+    source->clip = longRamp.get();
+    source->Play();
+    Step(1);
+    source->Stop();
+    EXPECT_EQ(Peak(Step(2)), 0.0f);
+    source->Play();
+    source->PlayOneShot(flat.get());
+    Step(1);
+    source->Object().SetActive(false);  // one-shots go with it
+    EXPECT_EQ(Peak(Step(2)), 0.0f);
+    EXPECT_EQ(al->BusyVoices(), 0);
+}
+
+// The run's song is a long one-shot: a flood of effects takes the voices nearest their end.
+TEST_F(AudioOpenAl, FullPoolGivesUpTheOneShotsNearestTheirEndNeverTheMainClip) {
+    PlayLoopUnderASong();
+    for (int i = 0; i < 3 * al->VoiceCount(); ++i) source->PlayOneShot(flat.get(), 0.01f);
+    const std::vector<float> heard = Step(1);
+    EXPECT_EQ(al->BusyVoices(), al->VoiceCount());
+    const float effects = static_cast<float>(al->VoiceCount() - 2) * 0.01f * Heard(kLevel);
+    EXPECT_NEAR(heard[100], 2 * Heard(Ramp(100)) + effects, 2e-4);
+}
+
+// On the desktop the samples are made on a worker: the frame goes on while they are made,
+// and the clip starts once they are ready, at the point the game's clock has reached.
+TEST_F(AudioOpenAl, ClipMadeOnTheWorkerStartsWhenReadyInStepWithTheClock) {
+    world.Audio().SetBackend(nullptr);
+    source->Object().SetActive(false);
+    Attach(engine::ClipRenderer::Mode::Worker);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    engine::AudioClip slow("Songs/slow", 2.0f, [released] {
+        released.wait();  // the synthesiser, as slow as the test wants it
+        std::vector<float> s(2 * 2 * kRate);
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] = Ramp(static_cast<int>(i / 2));
+        return s;
+    });
+    source->clip = &slow;
+    source->loop = true;
+    source->Play();
+    EXPECT_EQ(Peak(Step(4)), 0.0f);  // would hang here if the frame waited
+    EXPECT_TRUE(slow.Pending());
+    release.set_value();
+    al->FinishRendering();
+    const std::vector<float> heard = Step(2);
+    // Asked for in frame 1 of 5: four frames of the clock have gone by when it starts (and
+    // OpenAL fades a start from within a clip in over its first frame).
+    EXPECT_NEAR(heard[kFrame + 1], Heard(Ramp(5 * kFrame + 1)), 1e-4);
+    EXPECT_FALSE(slow.Pending());
+    world.Audio().SetBackend(nullptr);  // before `slow` goes
+}
+
+TEST_F(AudioOpenAl, ReopenedDeviceGoesOnWhereTheClockSays) {
+    PlayLoopUnderASong();
+    Step(2);
+    ASSERT_TRUE(al->Reopen());
+    EXPECT_EQ(al->UploadedClips(), 2);  // again, on the new device
+    const std::vector<float> heard = Step(2);
+    // Both started in frame 1 and come back two frames on (faded in over the first frame).
+    for (std::size_t i : {std::size_t{kFrame + 1}, std::size_t{kFrame + 400}}) {
+        EXPECT_NEAR(heard[i], 2 * Heard(Ramp(static_cast<int>(2 * kFrame + i))), 2e-4) << i;
+    }
+}
+
+TEST_F(AudioOpenAl, ClipWithoutSamplesIsOneLogLineAndSilence) {
+    engine::AudioClip broken("Songs/broken", 1.0f, [] { return std::vector<float>{}; });
+    source->clip = &broken;
+    source->Play();
+    source->PlayOneShot(&broken);
+    source->PlayOneShot(&broken);
+    EXPECT_EQ(Peak(Step(2)), 0.0f);
+    EXPECT_EQ(al->BusyVoices(), 0);
+    EXPECT_EQ(logs, std::vector<std::string>{"Audio clip Songs/broken could not be uploaded; it stays silent"});
+    world.Audio().SetBackend(nullptr);  // before `broken` goes
+}
+
+// This machine has no sound card: opening the default device gives silence and one line.
+TEST(AudioOpenAlDevice, MissingDeviceIsOneLogLineAndNoBackend) {
+    std::vector<std::string> logs;
+    engine::OpenAlBackend::Options options;
+    options.log = [&logs](std::string_view line) { logs.emplace_back(line); };
+    std::unique_ptr<engine::OpenAlBackend> backend = engine::OpenAlBackend::Open(options);
+    if (backend) GTEST_SKIP() << "this machine has an audio device";
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0], "No audio device: the game runs in silence");
+}
+
+}  // namespace
+}  // namespace hop::testing
