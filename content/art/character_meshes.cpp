@@ -167,13 +167,14 @@ void Kiwi(MeshBuilder& b, Color flesh) {
 }
 
 void Ember(MeshBuilder& b, Color glow) {
-    const Color coal{0.2f, 0.07f, 0.05f, 1}, hot{1.0f, 0.62f, 0.15f, 1};
+    // The material's own orange is the brightest the coal can glow.
+    const Color coal{0.2f, 0.07f, 0.05f, 1}, hot = glow, warm = Shade(glow, 0.72f);
     // Flickering cracks: facets along a few wandering bands glow, the rest is charred.
     auto paint = [&](Vec3 d) {
         const float crack = std::sin(d.x * 7.1f + d.y * 3.3f) + std::sin(d.y * 6.3f - d.z * 5.2f) +
                             std::sin(d.z * 8.4f + d.x * 2.7f);
         if (std::fabs(crack) < 0.12f) return hot;
-        if (std::fabs(crack) < 0.3f) return glow;
+        if (std::fabs(crack) < 0.3f) return warm;
         return coal;
     };
     auto bump = [](Vec3 d) { return 0.47f + 0.03f * std::sin(d.x * 9.0f + d.z * 4.0f) * std::cos(d.y * 7.0f); };

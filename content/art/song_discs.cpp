@@ -64,12 +64,15 @@ void PaintDisc(SpritePainter& p, const DiscLook& look) {
     constexpr float kOuter = 0.96f, kLabel = 0.44f, kHole = 0.065f;
     auto vinyl = [](Vec2 q) { return d::Subtract(d::Circle(q, {0, 0}, kOuter), d::Circle(q, {0, 0}, kHole)); };
     // A soft shadow, the black vinyl with fine grooves and two sheens that catch the light.
-    p.FillShaded([](Vec2 q) { return d::Circle(q, {0, -0.02f}, kOuter); },
+    p.FillShaded([](Vec2 q) { return d::Subtract(d::Circle(q, {0, -0.02f}, kOuter), d::Circle(q, {0, 0}, kHole + 0.02f)); },
                  [](Vec2) { return Color{0.04f, 0.02f, 0.1f, 0.35f}; }, 0.05f);
     p.FillShaded(vinyl, [&](Vec2 q) {
-        const float r = d::Length(q), a = std::atan2(q.y, q.x);
+        const float r = d::Length(q);
         const float groove = 0.5f + 0.5f * std::sin(r * 150.0f);
-        const float sheen = std::pow(std::fabs(std::cos(a - 0.8f)), 24.0f) * std::clamp((r - kLabel) * 3, 0.0f, 1.0f);
+        // Light along one diagonal, on both sides of the hole: |cos| of the angle to it, sharpened.
+        const float c = r > 1e-4f ? std::fabs(q.x * 0.6967f + q.y * 0.7174f) / r : 0.0f;
+        const float c8 = c * c * c * c * c * c * c * c;
+        const float sheen = c8 * c8 * c8 * std::clamp((r - kLabel) * 3, 0.0f, 1.0f);
         const float base = 0.09f + 0.025f * groove + 0.22f * sheen;
         return Color{base * 0.95f, base * 0.92f, base * 1.1f + 0.01f, 1};
     });
