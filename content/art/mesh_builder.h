@@ -53,8 +53,8 @@ public:
     /// A ring around the y axis.
     void Torus(const Place& place, float major, float minor, engine::Color color, int segments = 24, int sides = 10,
                float fromDeg = 0, float toDeg = 360);
-    /// A flat polygon (counter-clockwise seen from +y, star-shaped around its first point's
-    /// centroid) raised along y from 0 to `height`.
+    /// A flat polygon in x and z (either winding, star-shaped around its centroid) raised
+    /// along y from 0 to `height`.
     void Extrude(const Place& place, std::span<const engine::Vec2> outline, float height, engine::Color top,
                  engine::Color side);
     /// A sphere of flat facets (an icosahedron split `subdivisions` times); `paint` colours
@@ -87,6 +87,9 @@ private:
     std::vector<engine::MeshVertex> vertices_;
     std::vector<std::uint16_t> indices_;
 };
+
+/// `c` darkened to `f` of itself.
+inline engine::Color Shade(engine::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 /// Where a point of a place's local space lands.
 engine::Vec3 Apply(const Place& place, engine::Vec3 p);

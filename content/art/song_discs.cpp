@@ -50,16 +50,6 @@ int GenreMotif(Genre g) {
     return 0;
 }
 
-std::vector<Vec2> Star(Vec2 centre, float outer, float inner, int points, float turnDeg) {
-    std::vector<Vec2> v;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a = (turnDeg + 90 + 180.0f / static_cast<float>(points) * static_cast<float>(i)) * engine::kDegToRad;
-        const float r = i % 2 == 0 ? outer : inner;
-        v.push_back(centre + Vec2{r * std::cos(a), r * std::sin(a)});
-    }
-    return v;
-}
-
 void PaintDisc(SpritePainter& p, const DiscLook& look) {
     constexpr float kOuter = 0.96f, kLabel = 0.44f, kHole = 0.065f;
     auto vinyl = [](Vec2 q) { return d::Subtract(d::Circle(q, {0, 0}, kOuter), d::Circle(q, {0, 0}, kHole)); };
@@ -101,12 +91,12 @@ void PaintDisc(SpritePainter& p, const DiscLook& look) {
                 break;
             }
             case 2: {
-                const std::vector<Vec2> star = Star(c, 0.075f, 0.032f, 5, look.turnDeg + static_cast<float>(i) * 20);
+                const std::vector<Vec2> star = d::StarOutline(c, 0.075f, 0.032f, 5, 90 + look.turnDeg + static_cast<float>(i) * 20);
                 p.Fill([&star](Vec2 q) { return d::Polygon(q, star) - 0.008f; }, look.pattern);
                 break;
             }
             default: {
-                const std::vector<Vec2> star = Star(c, 0.08f, 0.02f, 4, 0);
+                const std::vector<Vec2> star = d::StarOutline(c, 0.08f, 0.02f, 4);
                 p.Fill([&star](Vec2 q) { return d::Polygon(q, star); }, look.pattern);
                 break;
             }

@@ -7,6 +7,7 @@
 
 #include "content/art/art_assets.h"
 #include "content/art/font_baker.h"
+#include "content/art/mesh_builder.h"
 #include "content/art/sprite_atlas.h"
 #include "content/art/ui_sprites.h"
 #include "content/characters.h"
@@ -78,6 +79,25 @@ TEST(ArtMeshes, EveryMeshIsWellFormed) {
         copy.RecalculateBounds();
         EXPECT_EQ(copy.boundsMin, mesh->boundsMin);
         EXPECT_EQ(copy.boundsMax, mesh->boundsMax);
+    }
+}
+
+TEST(ArtMeshes, ExtrudedOutlinesFaceOutWhicheverWayTheyWind) {
+    const std::vector<engine::Vec2> ccw = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const std::vector<engine::Vec2> cw(ccw.rbegin(), ccw.rend());
+    for (const auto& outline : {ccw, cw}) {
+        art::MeshBuilder b;
+        b.Extrude({}, outline, 1, engine::Color::White(), engine::Color::White());
+        auto mesh = b.Build("Block");
+        const Vec3 centre{0, 0.5f, 0};
+        for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
+            const engine::MeshVertex& p = mesh->vertices[mesh->indices[t]];
+            const engine::MeshVertex& q = mesh->vertices[mesh->indices[t + 1]];
+            const engine::MeshVertex& r = mesh->vertices[mesh->indices[t + 2]];
+            const Vec3 mid = (p.position + q.position + r.position) * (1.0f / 3.0f);
+            EXPECT_GT(Dot(p.normal, mid - centre), 0) << "triangle " << t / 3;
+            EXPECT_GT(Dot(Cross(q.position - p.position, r.position - p.position), mid - centre), 0) << "triangle " << t / 3;
+        }
     }
 }
 
@@ -167,6 +187,12 @@ TEST_F(ArtInScene, TemplatesShowTheirMeshes) {
         EXPECT_NE(o->GetComponent<engine::MeshFilter>()->mesh, nullptr) << t.name;
     }
     EXPECT_TRUE(world.Log().Take().empty());
+
+    // Meshes painted in colour are painted for the material colour their templates author.
+    engine::SceneObject* coin = world.Instantiate(content::CoinTemplate(), {0, -50, 0}, engine::Quat::Identity());
+    EXPECT_EQ(coin->GetComponent<engine::MeshRenderer>()->material.color, art::kCoinMaterial);
+    EXPECT_EQ(world.FindPath("Player/AlternativeModel")->GetComponent<engine::MeshRenderer>()->material.color,
+              art::kAlternativeBallMaterial);
 }
 
 TEST_F(ArtInScene, TheRunScreensShowSprites) {
