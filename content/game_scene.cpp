@@ -115,7 +115,7 @@ engine::Template CoinTemplate() {
                 SceneObject* coin = w.CreateObject("Coin");
                 coin->SetTag("Coin");
                 coin->AddComponent<CoinController>();
-                AddRenderer(*coin, "Coin", {1.0f, 0.82f, 0.2f, 1}, "Coin");
+                AddRenderer(*coin, "Coin", art::kCoinMaterial, "Coin");
                 auto* c = coin->AddComponent<engine::SphereCollider>();
                 c->isTrigger = true;
                 c->radius = 0.5f;
@@ -236,7 +236,7 @@ SceneObject* BuildBall(World& world) {
 
     // The alternative look of the special song, hidden until a run asks for it.
     SceneObject* alternative = world.CreateObject("AlternativeModel", ball);
-    AddRenderer(*alternative, "AlternativeBall", {0.1f, 0.9f, 0.8f, 1}, "AlternativeBall");
+    AddRenderer(*alternative, "AlternativeBall", art::kAlternativeBallMaterial, "AlternativeBall");
     alternative->SetActive(false);
 
     auto* player = ball->AddComponent<PlayerController>();

@@ -16,11 +16,6 @@ namespace hop::content::art {
 
 namespace {
 
-// The material colours the templates author for these meshes: the vertex colours are
-// painted relative to them.
-constexpr engine::Color kCoinMaterial{1.0f, 0.82f, 0.2f, 1};
-constexpr engine::Color kAlternativeMaterial{0.1f, 0.9f, 0.8f, 1};
-
 struct MeshRecipe {
     std::string_view name;
     std::unique_ptr<engine::Mesh> (*make)();
@@ -32,7 +27,7 @@ constexpr MeshRecipe kMeshes[] = {
     {"Coin", [] { return MakeCoinMesh(kCoinMaterial); }},
     {"Obstacle", [] { return MakeObstacleMesh(engine::Color::White()); }},
     {"Ball", [] { return MakeBallMesh(engine::Color::White()); }},
-    {"AlternativeBall", [] { return MakeAlternativeBallMesh(kAlternativeMaterial); }},
+    {"AlternativeBall", [] { return MakeAlternativeBallMesh(kAlternativeBallMaterial); }},
     {"EnvPillar", MakePillarMesh},
     {"EnvCube", MakeFloatingCubeMesh},
     {"EnvHill", [] { return MakeHillMesh(1); }},

@@ -17,6 +17,10 @@ inline constexpr std::string_view kRegularFont = "Fonts/Regular";
 inline constexpr std::string_view kBoldFont = "Fonts/Bold";
 inline constexpr std::string_view kUiAtlas = "Atlases/UI";
 inline constexpr std::string_view kDiscAtlas = "Atlases/Discs";
+/// Material colours the templates author for meshes painted in colour: the meshes' vertex
+/// colours are relative to them, so the two must agree.
+inline constexpr engine::Color kCoinMaterial{1.0f, 0.82f, 0.2f, 1};
+inline constexpr engine::Color kAlternativeBallMaterial{0.1f, 0.9f, 0.8f, 1};
 /// The em size the fonts are baked at.
 inline constexpr float kFontPixelSize = 64;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/art/mesh_builder.h"
+#include "content/art/sdf.h"
 
 namespace hop::content::art {
 
@@ -16,8 +17,6 @@ using engine::Vec3;
 namespace {
 
 constexpr Color kInk{0.1f, 0.08f, 0.12f, 1};
-
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 /// A point on a sphere of `radius` around `centre`, seen from the front (-z): `yawDeg` to
 /// the model's left or right, `pitchDeg` up or down.
@@ -48,16 +47,6 @@ void Cheeks(MeshBuilder& b, Vec3 centre, float radius, float spreadDeg, float pi
 /// standing facing -z.
 void Arc(MeshBuilder& b, Vec3 at, float radius, float thickness, float fromDeg, float toDeg, Color c, float tiltDeg = 0) {
     b.Torus({at, Quat::Euler(-90, 0, tiltDeg)}, radius, thickness, c, 10, 6, fromDeg, toDeg);
-}
-
-std::vector<Vec2> Star(float outer, float inner) {
-    std::vector<Vec2> points;
-    for (int i = 0; i < 10; ++i) {
-        const float a = (90.0f - 36.0f * static_cast<float>(i)) * engine::kDegToRad;
-        const float r = i % 2 == 0 ? outer : inner;
-        points.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return points;
 }
 
 // --- the roster ----------------------------------------------------------------------------
@@ -167,13 +156,14 @@ void Kiwi(MeshBuilder& b, Color flesh) {
 }
 
 void Ember(MeshBuilder& b, Color glow) {
-    const Color coal{0.2f, 0.07f, 0.05f, 1}, hot{1.0f, 0.62f, 0.15f, 1};
+    // The material's own orange is the brightest the coal can glow.
+    const Color coal{0.2f, 0.07f, 0.05f, 1}, hot = glow, warm = Shade(glow, 0.72f);
     // Flickering cracks: facets along a few wandering bands glow, the rest is charred.
     auto paint = [&](Vec3 d) {
         const float crack = std::sin(d.x * 7.1f + d.y * 3.3f) + std::sin(d.y * 6.3f - d.z * 5.2f) +
                             std::sin(d.z * 8.4f + d.x * 2.7f);
         if (std::fabs(crack) < 0.12f) return hot;
-        if (std::fabs(crack) < 0.3f) return glow;
+        if (std::fabs(crack) < 0.3f) return warm;
         return coal;
     };
     auto bump = [](Vec3 d) { return 0.47f + 0.03f * std::sin(d.x * 9.0f + d.z * 4.0f) * std::cos(d.y * 7.0f); };
@@ -218,7 +208,7 @@ void Comet(MeshBuilder& b, Color body) {
     const Color star{1.0f, 0.86f, 0.3f, 1}, tailA{1.0f, 0.72f, 0.85f, 1}, tailB{0.72f, 0.7f, 1.0f, 1};
     b.Sphere({{0, -0.04f, 0}, {}, {0.42f, 0.42f, 0.42f}}, body, 24, 14);
     // A gold star standing out of the front.
-    b.Extrude({{0, 0.0f, -0.38f}, Quat::Euler(-90, 0, 0)}, Star(0.2f, 0.085f), 0.07f, star, Shade(star, 0.85f));
+    b.Extrude({{0, 0.0f, -0.38f}, Quat::Euler(-90, 0, 0)}, sdf::StarOutline({0, 0}, 0.2f, 0.085f, 5), 0.07f, star, Shade(star, 0.85f));
     // The tail: three tapering streaks swept back and up.
     const float streaks[][3] = {{0.0f, 0.12f, 0.16f}, {0.16f, -0.04f, 0.12f}, {-0.16f, -0.06f, 0.11f}};
     int i = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/art/mesh_builder.h"
+#include "content/art/sdf.h"
 
 namespace hop::content::art {
 
@@ -11,23 +12,6 @@ using engine::Color;
 using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
-
-namespace {
-
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-
-/// A five-pointed star outline around the origin, counter-clockwise seen from +y.
-std::vector<Vec2> StarOutline(float outer, float inner, float turnDeg = 0) {
-    std::vector<Vec2> points;
-    for (int i = 0; i < 10; ++i) {
-        const float a = (turnDeg + 90.0f - 36.0f * static_cast<float>(i)) * engine::kDegToRad;
-        const float r = i % 2 == 0 ? outer : inner;
-        points.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return points;
-}
-
-}  // namespace
 
 std::unique_ptr<engine::Mesh> MakeTileMesh() {
     MeshBuilder b;
@@ -56,7 +40,7 @@ std::unique_ptr<engine::Mesh> MakeCoinMesh(Color material) {
         {0.4f, 0.06f, face},   {0, 0.06f, face},
     };
     b.Lathe(upright, profile, 32, false);
-    const std::vector<Vec2> star = StarOutline(0.27f, 0.12f);
+    const std::vector<Vec2> star = sdf::StarOutline({0, 0}, 0.27f, 0.12f, 5);
     for (int side = -1; side <= 1; side += 2) {
         // Each face's star stands out of that face by a little.
         Place p{Vec3{0, 0, 0.055f * static_cast<float>(side)}, Quat::Euler(side > 0 ? 90.0f : -90.0f, 0, 0)};

@@ -9,8 +9,8 @@ namespace hop::content::art {
 /// The tile's slab, centred on its origin: the size of the tile's own trigger volume.
 inline constexpr engine::Vec3 kTileMeshSize{1.57f, 0.2f, 1.5f};
 
-// Each is drawn with the material colour its template authors (listed beside it); the vertex
-// colours are relative to it.
+// Vertex colours are relative to the material colour the mesh is drawn with: `material` where
+// a maker takes one, white where the template leaves its colour to a theme or to the mesh.
 
 /// A rounded slab, white on top so the theme's ground colour shows as it is.
 std::unique_ptr<engine::Mesh> MakeTileMesh();

@@ -299,10 +299,16 @@ void MeshBuilder::Extrude(const Place& place, std::span<const Vec2> outline, flo
             Triangle(mid, Vertex(place, {a.x, y, a.y}, n, c), Vertex(place, {b.x, y, b.y}, n, c));
         }
     }
+    // Twice the signed area in x-z: its sign says which side of each edge is outside.
+    float area = 0;
     for (std::size_t i = 0; i < outline.size(); ++i) {
         const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
-        // Outward of a counter-clockwise outline (seen from +y, x right, z up the page).
-        const Vec3 n = Vec3{b.y - a.y, 0, a.x - b.x}.Normalized();
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float outside = area >= 0 ? 1.0f : -1.0f;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+        const Vec3 n = Vec3{b.y - a.y, 0, a.x - b.x}.Normalized() * outside;
         Quad(Vertex(place, {a.x, 0, a.y}, n, side), Vertex(place, {b.x, 0, b.y}, n, side),
              Vertex(place, {b.x, height, b.y}, n, side), Vertex(place, {a.x, height, a.y}, n, side));
     }

@@ -43,18 +43,20 @@ public:
                      engine::Color side, int cornerSteps = 6, int bevelSteps = 3);
     /// A sphere of radius 1 made to measure by `place.scale`.
     void Sphere(const Place& place, engine::Color color, int segments = 20, int rings = 12);
-    /// Turns a profile about the y axis. `smooth` blends normals across profile points;
-    /// otherwise every band is flat in profile, for a crisp turned look.
+    /// Turns a profile about the y axis; the profile runs from the bottom to the top round the
+    /// outside (points on the axis close it). `smooth` blends normals across profile points;
+    /// otherwise every band is flat in profile, for a crisp turned look. Two points at one
+    /// place with different colours make a hard colour border.
     void Lathe(const Place& place, std::span<const ProfilePoint> profile, int segments, bool smooth);
     /// A closed cylinder along y, centred on the place.
     void Cylinder(const Place& place, float radius, float height, engine::Color color, int segments = 16);
     /// A cone along y from a base of `radius` at y = 0 to its tip at y = `height`.
     void Cone(const Place& place, float radius, float height, engine::Color color, int segments = 16);
-    /// A ring around the y axis.
+    /// A ring around the y axis, or the arc of one from `fromDeg` to `toDeg` with round ends.
     void Torus(const Place& place, float major, float minor, engine::Color color, int segments = 24, int sides = 10,
                float fromDeg = 0, float toDeg = 360);
-    /// A flat polygon (counter-clockwise seen from +y, star-shaped around its first point's
-    /// centroid) raised along y from 0 to `height`.
+    /// A flat polygon in x and z (either winding, star-shaped around its centroid) raised
+    /// along y from 0 to `height`.
     void Extrude(const Place& place, std::span<const engine::Vec2> outline, float height, engine::Color top,
                  engine::Color side);
     /// A sphere of flat facets (an icosahedron split `subdivisions` times); `paint` colours
@@ -87,6 +89,9 @@ private:
     std::vector<engine::MeshVertex> vertices_;
     std::vector<std::uint16_t> indices_;
 };
+
+/// `c` darkened to `f` of itself.
+inline engine::Color Shade(engine::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 /// Where a point of a place's local space lands.
 engine::Vec3 Apply(const Place& place, engine::Vec3 p);

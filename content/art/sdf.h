@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/ui/rect.h"
@@ -74,6 +75,18 @@ inline Vec2 Rotate(Vec2 p, float deg, Vec2 pivot = {}) {
     const float r = deg * engine::kDegToRad, c = std::cos(r), s = std::sin(r);
     const Vec2 q = p - pivot;
     return Vec2{c * q.x - s * q.y, s * q.x + c * q.y} + pivot;
+}
+
+/// The corners of a star with `points` tips, counter-clockwise from the first tip at `turnDeg`
+/// (90: pointing up), alternating between `outer` and `inner` radius.
+inline std::vector<Vec2> StarOutline(Vec2 centre, float outer, float inner, int points, float turnDeg = 90) {
+    std::vector<Vec2> v;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = (turnDeg + 180.0f / static_cast<float>(points) * static_cast<float>(i)) * engine::kDegToRad;
+        const float r = i % 2 == 0 ? outer : inner;
+        v.push_back(centre + Vec2{r * std::cos(a), r * std::sin(a)});
+    }
+    return v;
 }
 
 }  // namespace hop::content::art::sdf

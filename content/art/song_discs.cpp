@@ -50,26 +50,19 @@ int GenreMotif(Genre g) {
     return 0;
 }
 
-std::vector<Vec2> Star(Vec2 centre, float outer, float inner, int points, float turnDeg) {
-    std::vector<Vec2> v;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a = (turnDeg + 90 + 180.0f / static_cast<float>(points) * static_cast<float>(i)) * engine::kDegToRad;
-        const float r = i % 2 == 0 ? outer : inner;
-        v.push_back(centre + Vec2{r * std::cos(a), r * std::sin(a)});
-    }
-    return v;
-}
-
 void PaintDisc(SpritePainter& p, const DiscLook& look) {
     constexpr float kOuter = 0.96f, kLabel = 0.44f, kHole = 0.065f;
     auto vinyl = [](Vec2 q) { return d::Subtract(d::Circle(q, {0, 0}, kOuter), d::Circle(q, {0, 0}, kHole)); };
     // A soft shadow, the black vinyl with fine grooves and two sheens that catch the light.
-    p.FillShaded([](Vec2 q) { return d::Circle(q, {0, -0.02f}, kOuter); },
+    p.FillShaded([](Vec2 q) { return d::Subtract(d::Circle(q, {0, -0.02f}, kOuter), d::Circle(q, {0, 0}, kHole + 0.02f)); },
                  [](Vec2) { return Color{0.04f, 0.02f, 0.1f, 0.35f}; }, 0.05f);
     p.FillShaded(vinyl, [&](Vec2 q) {
-        const float r = d::Length(q), a = std::atan2(q.y, q.x);
+        const float r = d::Length(q);
         const float groove = 0.5f + 0.5f * std::sin(r * 150.0f);
-        const float sheen = std::pow(std::fabs(std::cos(a - 0.8f)), 24.0f) * std::clamp((r - kLabel) * 3, 0.0f, 1.0f);
+        // Light along one diagonal, on both sides of the hole: |cos| of the angle to it, sharpened.
+        const float c = r > 1e-4f ? std::fabs(q.x * 0.6967f + q.y * 0.7174f) / r : 0.0f;
+        const float c8 = c * c * c * c * c * c * c * c;
+        const float sheen = c8 * c8 * c8 * std::clamp((r - kLabel) * 3, 0.0f, 1.0f);
         const float base = 0.09f + 0.025f * groove + 0.22f * sheen;
         return Color{base * 0.95f, base * 0.92f, base * 1.1f + 0.01f, 1};
     });
@@ -98,12 +91,12 @@ void PaintDisc(SpritePainter& p, const DiscLook& look) {
                 break;
             }
             case 2: {
-                const std::vector<Vec2> star = Star(c, 0.075f, 0.032f, 5, look.turnDeg + static_cast<float>(i) * 20);
+                const std::vector<Vec2> star = d::StarOutline(c, 0.075f, 0.032f, 5, 90 + look.turnDeg + static_cast<float>(i) * 20);
                 p.Fill([&star](Vec2 q) { return d::Polygon(q, star) - 0.008f; }, look.pattern);
                 break;
             }
             default: {
-                const std::vector<Vec2> star = Star(c, 0.08f, 0.02f, 4, 0);
+                const std::vector<Vec2> star = d::StarOutline(c, 0.08f, 0.02f, 4);
                 p.Fill([&star](Vec2 q) { return d::Polygon(q, star); }, look.pattern);
                 break;
             }

@@ -30,16 +30,6 @@ void Glyph(SpritePainter& p, const Shape& shape) {
     p.Fill(shape, kWhite);
 }
 
-std::vector<Vec2> StarPoints(Vec2 centre, float outer, float inner, int points, float turnDeg = 90) {
-    std::vector<Vec2> v;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a = (turnDeg + 180.0f / static_cast<float>(points) * static_cast<float>(i)) * engine::kDegToRad;
-        const float r = i % 2 == 0 ? outer : inner;
-        v.push_back(centre + Vec2{r * std::cos(a), r * std::sin(a)});
-    }
-    return v;
-}
-
 // --- buttons and panels --------------------------------------------------------------------
 
 /// A button face: a soft drop shadow, a darker lip below, the face and a light band on its
@@ -128,7 +118,7 @@ float Share(Vec2 q) {
 }
 
 float Star(Vec2 q) {
-    static const std::vector<Vec2> star = StarPoints({0, -0.04f}, 0.78f, 0.36f, 5);
+    static const std::vector<Vec2> star = d::StarOutline({0, -0.04f}, 0.78f, 0.36f, 5);
     return d::Polygon(q, star) - 0.05f;
 }
 
@@ -217,8 +207,8 @@ float Bird(Vec2 q) {
     const Vec2 tail[] = {{-0.4f, 0.02f}, {-0.86f, 0.42f}, {-0.78f, 0.08f}, {-0.9f, -0.12f}, {-0.44f, -0.3f}};
     s = d::Union(s, d::Polygon(q, tail) - 0.02f);
     s = d::Subtract(s, d::Circle(q, {0.32f, 0.32f}, 0.065f));
-    // The wing, a crescent cut into the body.
-    return d::Subtract(s, d::Arc(q, {-0.12f, 0.06f}, 0.28f, 0.05f, 200, 320));
+    // The wing, folded along the back: a curve cut into the body behind the head.
+    return d::Subtract(s, d::Arc(q, {0.12f, -0.2f}, 0.36f, 0.05f, 110, 190));
 }
 
 float Bubble(Vec2 q) {
@@ -265,7 +255,7 @@ float Plus(Vec2 q) {
 }
 
 float Sparkle(Vec2 q) {
-    static const std::vector<Vec2> star = StarPoints({0, 0}, 0.86f, 0.2f, 4);
+    static const std::vector<Vec2> star = d::StarOutline({0, 0}, 0.86f, 0.2f, 4);
     return d::Polygon(q, star) - 0.03f;
 }
 
@@ -287,7 +277,7 @@ void Coin(SpritePainter& p) {
     p.FillShaded([](Vec2 q) { return d::Circle(q, {0, 0.02f}, 0.72f); },
                  [&](Vec2 q) { return Mix(gold, light, std::clamp(q.y * 0.7f + 0.4f, 0.0f, 1.0f)); });
     p.Fill([](Vec2 q) { return d::Ring(q, {0, 0.02f}, 0.58f, 0.025f); }, edge);
-    static const std::vector<Vec2> star = StarPoints({0, 0.0f}, 0.36f, 0.16f, 5);
+    static const std::vector<Vec2> star = d::StarOutline({0, 0.0f}, 0.36f, 0.16f, 5);
     p.Fill([](Vec2 q) { return d::Polygon(q, star) - 0.03f; }, Darker(edge, 1.05f));
     p.Fill([](Vec2 q) { return d::Polygon(q + Vec2{0, -0.03f}, star) - 0.03f; }, light);
     p.Fill([](Vec2 q) { return d::Circle(q, {-0.32f, 0.38f}, 0.09f); }, {1, 1, 1, 0.7f});
