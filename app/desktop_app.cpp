@@ -11,6 +11,8 @@
 
 #include "app/autoplay_bot.h"
 #include "content/scenes.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/openal_backend.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl/desktop_services.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -89,6 +91,9 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     world.Log().Write("Progress is kept in " + settingsFile.string());
     engine::AttachPlatformServices(world, std::make_unique<engine::DesktopPlatformServices>(world, window->Handle()));
     renderer.InstallScreenCapture(world);
+    engine::OpenAlBackend::Options sound;
+    sound.log = world.Log().Sink();
+    world.Audio().SetBackend(engine::OpenAlBackend::Open(sound));  // none: silence, and a log line
 
     const std::uint64_t seed = options.seed != 0
                                    ? options.seed
