@@ -17,7 +17,7 @@ namespace engine {
 /// from any thread, and Samples() waits for a render already under way.
 class AudioClip : public Asset {
 public:
-    /// Makes the interleaved samples; run at most once per clip.
+    /// Makes the interleaved samples: the same ones every time it runs.
     using Generator = std::function<std::vector<float>()>;
 
     AudioClip(std::string path, float lengthSeconds, int sampleRate = 44100, int channels = 2)
@@ -45,8 +45,14 @@ public:
         std::lock_guard lock(renderMutex_);
         if (ready_.load(std::memory_order_relaxed)) return;
         samples_ = generate_();
-        generate_ = nullptr;
         ready_.store(true, std::memory_order_release);
+    }
+    /// The samples made for a caller that keeps them itself (the device's upload) while the
+    /// clip keeps nothing: a song's floats (tens of MB) need not stay beside the device's
+    /// copy. Cheap only once rendered. Any thread: the generator never changes.
+    std::vector<float> MakeSamples() const {
+        if (Ready()) return samples_;
+        return generate_ ? generate_() : std::vector<float>{};
     }
     /// Whether the samples are made; afterwards they never change. Any thread.
     bool Ready() const { return ready_.load(std::memory_order_acquire); }

@@ -23,7 +23,7 @@ ClipRenderer::~ClipRenderer() {
 }
 
 void ClipRenderer::Run(Job& job) {
-    const std::vector<float>& samples = job.clip->Samples();
+    const std::vector<float> samples = job.clip->MakeSamples();
     job.pcm.resize(samples.size());
     ToPcm16(samples, job.pcm);
     job.frames = static_cast<long>(samples.size()) / std::max(1, job.clip->Channels());

@@ -215,7 +215,29 @@ void OpenAlBackend::Adopt(ClipEntry& entry) {
     if (entry.job->failed) Say("Audio clip " + entry.clip->Path() + " could not be uploaded; it stays silent");
     entry.buffer = entry.job->buffer;
     entry.frames = entry.job->frames;
+    entry.bytes = static_cast<std::size_t>(entry.frames) * static_cast<std::size_t>(entry.clip->Channels()) * 2;
     entry.job.reset();
+    KeepWithinBudget(entry);
+}
+
+void OpenAlBackend::KeepWithinBudget(const ClipEntry& keep) {
+    std::size_t total = 0;
+    for (const auto& e : clips_) total += e->buffer ? e->bytes : 0;
+    while (total > options_.clipBudgetBytes) {
+        ClipEntry* oldest = nullptr;
+        for (auto& e : clips_) {
+            if (!e->buffer || e->bytes == 0 || e.get() == &keep) continue;
+            const bool inUse = std::any_of(voices_.begin(), voices_.end(),
+                                           [&](const Voice& v) { return v.owner && v.clip == e.get(); });
+            if (!inUse && (!oldest || e->lastPlayed < oldest->lastPlayed)) oldest = e.get();
+        }
+        if (!oldest) return;  // everything over the budget is playing
+        alDeleteBuffers(1, &oldest->buffer);
+        total -= oldest->bytes;
+        oldest->buffer = 0;
+        oldest->frames = 0;
+        oldest->bytes = 0;
+    }
 }
 
 // --- voices --------------------------------------------------------------------------------
@@ -290,6 +312,7 @@ void OpenAlBackend::Play(const AudioSource& source, AudioClip& clip, float volum
     if (!v) v = FreeVoice();
     if (!v) return;  // every voice carries a main clip
     ClipEntry& entry = EntryFor(clip);
+    entry.lastPlayed = nextOrder_;
     v->owner = &source;
     v->clip = &entry;
     v->main = !oneShot;

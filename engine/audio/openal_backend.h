@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,6 +26,10 @@ public:
         ClipRenderer::Mode rendering = ClipRenderer::Mode::Worker;
         /// Where the backend says what went wrong (no device, a lost device).
         LogSink log;
+        /// Device memory for clips not playing: past it the least recently played are
+        /// dropped, and made again when next played. A song is ~18 MB; previewing the whole
+        /// library would otherwise keep every one of them.
+        std::size_t clipBudgetBytes = std::size_t{64} << 20;
     };
 
     /// The default output device; null, after one log line, when there is none.
@@ -67,6 +72,8 @@ private:
         AudioClip* clip = nullptr;
         unsigned buffer = 0;  // AL buffer; 0 until uploaded
         long frames = 0;      // in the buffer; 0: the clip could not be uploaded and stays silent
+        std::size_t bytes = 0;       // of the buffer
+        std::uint64_t lastPlayed = 0;  // the order of the last play that used it
         std::unique_ptr<ClipRenderer::Job> job;  // while the samples are being made
     };
     struct Voice {
@@ -94,6 +101,8 @@ private:
     static void UploadPcm(ClipRenderer::Job& job);
     /// Takes a finished job's buffer into the cache; the main thread.
     void Adopt(ClipEntry& entry);
+    /// Drops idle clips' buffers, least recently played first, until the budget holds.
+    void KeepWithinBudget(const ClipEntry& keep);
     Voice* MainVoice(const AudioSource& source);
     Voice* FreeVoice();
     void Free(Voice& v);

@@ -41,9 +41,10 @@ class AudioOpenAl : public ::testing::Test {
 protected:
     void SetUp() override { Attach(engine::ClipRenderer::Mode::Synchronous); }
 
-    void Attach(engine::ClipRenderer::Mode mode, int voices = 8) {
+    void Attach(engine::ClipRenderer::Mode mode, int voices = 8, std::size_t budget = std::size_t{64} << 20) {
         engine::OpenAlBackend::Options options;
         options.voices = voices;
+        options.clipBudgetBytes = budget;
         options.rendering = mode;
         options.log = [this](std::string_view line) { logs.emplace_back(line); };
         auto backend = engine::OpenAlBackend::OpenLoopback(kRate, options);
@@ -224,8 +225,38 @@ TEST_F(AudioOpenAl, ClipMadeOnTheWorkerStartsWhenReadyInStepWithTheClock) {
     // Asked for in frame 1 of 5: four frames of the clock have gone by when it starts (and
     // OpenAL fades a start from within a clip in over its first frame).
     EXPECT_NEAR(heard[kFrame + 1], Heard(Ramp(5 * kFrame + 1)), 1e-4);
-    EXPECT_FALSE(slow.Pending());
+    EXPECT_TRUE(slow.Pending()) << "the device's copy is the only one kept";
     world.Audio().SetBackend(nullptr);  // before `slow` goes
+}
+
+// A budget a little over the long clip alone: with 16-bit stereo the 2 s ramp takes
+// 352,800 bytes and the 0.2 s flat clip 35,280.
+class AudioOpenAlBudget : public AudioOpenAl {
+protected:
+    void SetUp() override { Attach(engine::ClipRenderer::Mode::Synchronous, 8, 360'000); }
+};
+
+// Device memory holds to its budget by dropping the clips played longest ago; a dropped
+// clip is made again when it plays next, and a clip that is playing is never dropped.
+TEST_F(AudioOpenAlBudget, IdleClipsPastTheBudgetAreDroppedAndMadeAgain) {
+    auto* song = world.CreateObject("Song")->AddComponent<engine::AudioSource>();
+    source->PlayOneShot(flat.get());
+    Step(15);  // the flat clip is over
+    song->PlayOneShot(longRamp.get());
+    Step();
+    EXPECT_EQ(al->UploadedClips(), 1) << "the idle flat clip made room for the song";
+
+    source->PlayOneShot(flat.get());
+    const std::vector<float> heard = Step();
+    EXPECT_EQ(al->UploadedClips(), 2) << "over the budget, but the song is playing";
+    EXPECT_GT(Peak(heard), Heard(kLevel) * 0.9f) << "the flat clip was made again and heard";
+
+    Step(130);  // both are over; the song was played before the flat clip
+    source->PlayOneShot(ramp.get());
+    Step();
+    EXPECT_EQ(al->UploadedClips(), 2) << "the song, played longest ago, went";
+    song->PlayOneShot(longRamp.get());
+    EXPECT_GT(Peak(Step()), 0.0f);
 }
 
 TEST_F(AudioOpenAl, ReopenedDeviceGoesOnWhereTheClockSays) {
