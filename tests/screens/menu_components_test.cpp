@@ -1,6 +1,7 @@
 // The song library's components on small hand-built scenes, and the menu as authored.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -232,11 +233,12 @@ TEST(ScreensMusicSelection, OneListShownAndOneTabHighlighted) {
         genres->songsButtons.push_back(tab);
     }
     using Show = void (musicselection::*)();
-    const Show shows[] = {&musicselection::All, &musicselection::Popular, &musicselection::Pop,
-                          &musicselection::Edm, &musicselection::Rock,    &musicselection::Dance};
+    const std::array<Show, 6> shows = {&musicselection::All, &musicselection::Popular, &musicselection::Pop,
+                                       &musicselection::Edm, &musicselection::Rock,    &musicselection::Dance};
     for (int chosen = 0; chosen < 6; ++chosen) {
         SCOPED_TRACE(chosen);
-        (genres->*shows[chosen])();
+        const Show show = shows[static_cast<std::size_t>(chosen)];
+        (genres->*show)();
         genres->SetProperties(chosen);
         for (int i = 0; i < 6; ++i) {
             engine::SceneObject* tab = genres->songsButtons[static_cast<std::size_t>(i)];

@@ -28,6 +28,11 @@ void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
+/// The same orientation: q and -q turn alike.
+void ExpectSameRotation(engine::Quat q, engine::Quat expected) {
+    EXPECT_NEAR(std::fabs(q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w), 1, 1e-4f);
+}
+
 TEST(ThemesMoveTowards, StepsStraightAtTheTargetAndNeverPastIt) {
     struct Case {
         Vec3 from, to;
@@ -193,8 +198,7 @@ TEST(ThemesSpinners, FixedSpinnersTurnAFixedAnglePerFrameWhateverTheFrameTime) {
             c.add(*o);
             for (int i = 0; i < 40; ++i) world.Step(dt);
             const engine::Quat expected = engine::Quat::Euler(0, 0, c.degreesPerFrame * 40);
-            const engine::Quat q = o->GetTransform().LocalRotation();
-            EXPECT_NEAR(std::fabs(q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w), 1, 1e-4f);
+            ExpectSameRotation(o->GetTransform().LocalRotation(), expected);
         }
     }
 }
@@ -221,8 +225,7 @@ TEST(ThemesSpinners, RotateTileCdTurnsAboutItsUpAtSpeedDegreesPerSecond) {
         for (int i = 0; i < frames; ++i) world.Step(c.dt);
         // One second: speed degrees about its own (and the world's) Y.
         const engine::Quat expected = engine::Quat::Euler(0, c.speed, 0);
-        const engine::Quat q = o->GetTransform().LocalRotation();
-        EXPECT_NEAR(std::fabs(q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w), 1, 1e-4f);
+        ExpectSameRotation(o->GetTransform().LocalRotation(), expected);
     }
     EXPECT_EQ(RotateTileCd{}.speed, 11);
 }
@@ -236,8 +239,7 @@ TEST(ThemesSpinners, RotateTileCdOnATiltedObjectTakesItsWorldUpAsEulerAngles) {
     const Vec3 up = before * Vec3::Up();
     world.Step(0.5f);
     const engine::Quat expected = before * engine::Quat::Euler(up * 15.0f);
-    const engine::Quat q = o->GetTransform().LocalRotation();
-    EXPECT_NEAR(std::fabs(q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w), 1, 1e-4f);
+    ExpectSameRotation(o->GetTransform().LocalRotation(), expected);
     ExpectNear(up, {0, 0, 1});
 }
 
