@@ -379,6 +379,7 @@ void SimRunner::State(std::ostream& out) {
         json.Null("isRevived");
     }
     json.Bool("isRestart", GameManager::isRestart);
+    json.Bool("quitRequested", world.App().quitRequested);
     Answer(out, json.EndObject());
 }
 

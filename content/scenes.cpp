@@ -5,8 +5,10 @@
 
 #include "content/art/art_assets.h"
 #include "content/game_scene.h"
+#include "content/menu_scene.h"
 #include "content/song_catalogue.h"
 #include "content/sounds.h"
+#include "content/startup_scene.h"
 #include "content/synth/clips.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/storage/resources.h"
@@ -14,10 +16,10 @@
 namespace hop::content {
 
 void Install(engine::World& world) {
-    // The start-up scene, the menu and the character scene are built by later work; until
-    // then they load as empty scenes so the table and its indices already hold.
-    world.AddScene({kStartupScene, "Startup", nullptr});
-    world.AddScene({kMenuScene, "MainMenu", nullptr});
+    // The character scene is built by later work; until then it loads as an empty scene so
+    // the table and its indices already hold.
+    world.AddScene({kStartupScene, "Startup", BuildStartupScene});
+    world.AddScene({kMenuScene, "MainMenu", BuildMenuScene});
     world.AddScene({kGameScene, "Game", BuildGameScene});
     world.AddScene({kCharacterScene, "Character", nullptr});
 

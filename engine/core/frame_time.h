@@ -18,6 +18,8 @@ struct AppSettings {
     int targetFrameRate = -1;  ///< -1: the platform's default
     int vSyncCount = 1;        ///< 0 turns vertical synchronisation off
     bool neverSleep = false;
+    /// The game asked to end; the platform's loop stops after this frame.
+    bool quitRequested = false;
 };
 
 struct ScreenSize {

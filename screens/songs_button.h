@@ -1,0 +1,37 @@
+#pragma once
+#include <string_view>
+
+#include "engine/core/component.h"
+
+namespace hop {
+
+/// Reads a song entry's or disc's name as its song number: plain decimal digits only.
+bool ParseSongNumber(std::string_view name, int& number);
+
+/// One song's entry in a song list: its lock state and whether it is the song being previewed.
+/// The entry is named by its song number and also carries a UI button.
+class SongsButton final : public engine::Component {
+    HOP_COMPONENT(SongsButton)
+public:
+    engine::SceneObject* playButton = nullptr;   ///< the preview's play icon
+    engine::SceneObject* pauseButton = nullptr;  ///< the preview's pause icon
+    engine::SceneObject* cd_obj = nullptr;       ///< carries the entry's turning disc (cd)
+    /// Watch a video to unlock; free songs have none and keep their authored state.
+    engine::SceneObject* rewardedVideoButton = nullptr;
+    engine::SceneObject* levelPlayButton = nullptr;  ///< play this song
+
+    /// This entry is the song being previewed.
+    void PlaySong();
+    /// It is not.
+    void StopSong();
+    /// Applies the stored unlock ("level" + song number); never locks an entry again.
+    void songsUnlock();
+
+    void Inspect(engine::FieldWriter& w) const override;
+    bool Call(std::string_view method, const engine::CallArgs& args) override;
+
+private:
+    void SetSpinning(bool spinning);
+};
+
+}  // namespace hop

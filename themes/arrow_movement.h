@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/component.h"
+
+namespace hop {
+
+/// A pointer that hops towards its target once every `timeGap` seconds and jumps back to
+/// where it started once it is within 1 unit of it.
+class ArrowMovement final : public engine::Component {
+    HOP_COMPONENT(ArrowMovement)
+public:
+    engine::Transform* target = nullptr;
+    float movementSpeed = 0;  ///< units per second
+    float delayTime = 0;      ///< seconds before the first hop
+    float timeGap = 0;        ///< seconds between hops
+    engine::Transform* arrow = nullptr;
+    engine::Vec3 startPos{};
+
+    /// One hop, then the next one is booked.
+    void MoveArrow();
+
+    void Inspect(engine::FieldWriter& w) const override;
+    bool Call(std::string_view method, const engine::CallArgs& args) override;
+
+protected:
+    void Start() override;
+};
+
+}  // namespace hop
