@@ -170,7 +170,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         if (last && !options.shot.empty()) world.RequestScreenCapture(std::filesystem::absolute(options.shot));
         world.Step(pacer.BeginFrame(Now()));
         renderer.Render(world, world.Screen().width, world.Screen().height);
-        if (last) running = false;
+        if (last || world.App().quitRequested) running = false;
         window->Swap();
         const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSyncActive);
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
