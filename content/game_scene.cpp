@@ -4,6 +4,7 @@
 
 #include "content/game_screens.h"
 #include "content/services.h"
+#include "content/themes_content.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -92,6 +93,7 @@ SceneObject* BuildTile(World& world, const char* name) {
     auto* centerCollider = center->AddComponent<engine::BoxCollider>();
     centerCollider->isTrigger = true;
     centerCollider->size = {0.5f, 0.05f, 0.5f};
+    AddTileTop(world, *bounce, *tile);
 
     SceneObject* left = world.CreateObject("LeftPoint", tile);
     left->GetTransform().SetLocalPosition({-kSpotOffset, kSpotHeight, 0});
@@ -307,6 +309,8 @@ void BuildGameScene(World& world) {
 
     SceneObject* startup = world.CreateObject("Startgame");
     startup->AddComponent<Startgame>();
+
+    BuildThemes(world, *camera, start);
 }
 
 }  // namespace hop::content

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace engine {
+class Resources;
+class SceneObject;
+class World;
+}  // namespace engine
+
+namespace hop::content {
+
+/// Registers every song's look: "BG/<song>/bg1" to "bg3" (pictures painted on first draw)
+/// and "Colors/<song>" (a template carrying its ColorsManager), plus the tile top "Tiles/Top".
+void RegisterThemes(engine::Resources& resources);
+
+/// The game scene's theme driver "BgChanger" and its three background layers, which ride
+/// with `camera` far behind the track and fill its view; `firstTile` is the start tile.
+void BuildThemes(engine::World& world, engine::SceneObject& camera, engine::SceneObject* firstTile);
+
+/// The coloured top face of a tile, under `holder`; `base` is the tile's 3D body, whose
+/// tints follow the top's colour.
+void AddTileTop(engine::World& world, engine::SceneObject& holder, engine::SceneObject& base);
+
+}  // namespace hop::content
