@@ -130,7 +130,9 @@ struct Look {
 // place of the song in its genre moves the sun and lights so neighbours do not look alike.
 Look LookOf(int song, int layer) {
     const SongInfo& info = Songs()[static_cast<std::size_t>(song)];
-    const float s = (static_cast<float>(info.key) - 5.5f) * 5.0f + static_cast<float>((song * 37) % 11 - 5) * 2.0f;
+    const float s = (static_cast<float>(info.key) - 5.5f) * 8.0f + static_cast<float>((song * 37) % 11 - 5) * 3.0f;
+    // Songs of one genre start their cycle on different pictures.
+    layer = (layer + song / 4) % 3;
     const float v = static_cast<float>((song * 7) % 5) / 4.0f;  // 0..1, a variant per song
     Look k;
     k.windowA = Hsv(48, 0.55f, 1);
@@ -443,7 +445,10 @@ void RangeHeights(const Range& r, Picture& p, engine::Random& rng, std::vector<f
                     if (spire && std::abs(i - bw / 2) <= 1) t -= amp * 0.35f;
                     top[static_cast<std::size_t>(c + i)] = t;
                 }
-                c += bw + static_cast<int>(rng.Range(0.0f, 0.01f) * p.Wf());
+                // Lower roofs between the blocks, so no sky shows through to the street.
+                const int gap = static_cast<int>(rng.Range(0.0f, 0.02f) * p.Wf());
+                for (int i = bw; i < bw + gap && c + i < w; ++i) top[static_cast<std::size_t>(c + i)] = base + amp * 0.1f;
+                c += bw + gap;
             }
             break;
         }
@@ -490,7 +495,8 @@ void PaintGrid(Picture& p, const Look& k) {
         // Horizontal lines crowd towards the horizon; vertical ones meet at its centre.
         const float z = 1.0f / (depth + 0.04f);
         const float row = std::fabs(std::fmod(z * 1.2f, 1.0f) - 0.5f) * 2.0f;
-        const float lineH = Smooth(0.80f - 0.1f * depth, 1.0f, row);
+        // Lines too close together to draw near the horizon fade into its glow.
+        const float lineH = Smooth(0.80f - 0.1f * depth, 1.0f, row) * Smooth(0.03f, 0.18f, depth);
         for (int x = 0; x < p.W(); ++x) {
             const float u = (static_cast<float>(x) - cx) / (depth * p.Wf() + 1.0f) * 8.0f;
             const float col = std::fabs(std::fmod(std::fabs(u), 1.0f) - 0.5f) * 2.0f;
