@@ -1,6 +1,6 @@
 #include "themes/device_size.h"
 
-#include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/world.h"
@@ -11,11 +11,11 @@ namespace hop {
 
 namespace {
 
-// The shortest text that reads back as the same float.
+// A float's usual printed form: seven significant digits, no trailing zeros.
 std::string FloatText(float v) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    const int n = std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("0");
 }
 
 }  // namespace
