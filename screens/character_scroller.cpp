@@ -192,9 +192,16 @@ engine::Routine CharacterScroller::Snap(float distance) {
     while (std::fabs(moved) < total) {
         const float left = total - std::fabs(moved);
         const float length = std::isinf(speed) ? left : std::min(speed * DeltaTime(), left);
-        const float step = sign * length;
+        float step = sign * length;
+        const bool last = length >= left;
+        if (last && currentCharacter) {
+            // The last step absorbs the rounding of the ones before, so the model stops
+            // exactly on the centre; a drag made meanwhile is not undone.
+            const float exact = characterPosition.x - currentCharacter->GetTransform().Position().x;
+            if (std::fabs(exact - step) < 1e-4f) step = exact;
+        }
         MoveAll({step, 0, 0});
-        moved += step;
+        moved = last ? sign * total : moved + step;
         co_await engine::NextFrame{};
     }
     if (currentCharacter == lastCurrentCharacter && isCurrentCharRotating) co_return;
