@@ -47,6 +47,11 @@ float Smooth(float e0, float e1, float x) {
 
 float Luminance(Rgb c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+/// Pixel columns x0..x1 and rows y0..y1, both ends included.
+struct PixelBox {
+    int x0, x1, y0, y1;
+};
+
 /// A float picture; every primitive blends into it.
 class Picture {
 public:
@@ -55,6 +60,11 @@ public:
     int H() const { return h_; }
     float Wf() const { return static_cast<float>(w_); }
     float Hf() const { return static_cast<float>(h_); }
+    /// The pixels that cover [xMin, xMax] x [yMin, yMax], held inside the picture.
+    PixelBox Box(float xMin, float xMax, float yMin, float yMax) const {
+        return {std::max(0, static_cast<int>(xMin)), std::min(w_ - 1, static_cast<int>(xMax)),
+                std::max(0, static_cast<int>(yMin)), std::min(h_ - 1, static_cast<int>(yMax))};
+    }
     Rgb& At(int x, int y) { return px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)]; }
     void Blend(int x, int y, Rgb c, float a) {
         if (x < 0 || y < 0 || x >= w_ || y >= h_ || a <= 0) return;
@@ -291,10 +301,9 @@ void PaintSun(Picture& p, const Look& k) {
     if (k.sun == SunKind::None) return;
     const float cx = k.sunX * p.Wf(), cy = k.sunY * p.Hf(), r = k.sunR * p.Wf();
     const float reach = k.sun == SunKind::Glow ? r * 2.2f : r * 2.6f;
-    const int x0 = std::max(0, static_cast<int>(cx - reach)), x1 = std::min(p.W() - 1, static_cast<int>(cx + reach));
-    const int y0 = std::max(0, static_cast<int>(cy - reach)), y1 = std::min(p.H() - 1, static_cast<int>(cy + reach));
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
+    const PixelBox box = p.Box(cx - reach, cx + reach, cy - reach, cy + reach);
+    for (int y = box.y0; y <= box.y1; ++y) {
+        for (int x = box.x0; x <= box.x1; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
             const float d = std::sqrt(dx * dx + dy * dy);
             if (k.sun == SunKind::Glow) {
@@ -371,10 +380,9 @@ void PaintClouds(Picture& p, const Look& k, engine::Random& rng) {
             const float px = cx + (static_cast<float>(puff) - 2.0f) * size * 0.8f;
             const float py = cy - size * (puff == 2 ? 0.7f : (puff % 2 ? 0.35f : 0.0f));
             const float r = size * (puff == 2 ? 1.2f : 0.9f);
-            const int x0 = std::max(0, static_cast<int>(px - r - 2)), x1 = std::min(p.W() - 1, static_cast<int>(px + r + 2));
-            const int y0 = std::max(0, static_cast<int>(py - r - 2)), y1 = std::min(p.H() - 1, static_cast<int>(cy + 1));
-            for (int y = y0; y <= y1; ++y) {
-                for (int x = x0; x <= x1; ++x) {
+            const PixelBox box = p.Box(px - r - 2, px + r + 2, py - r - 2, cy + 1);
+            for (int y = box.y0; y <= box.y1; ++y) {
+                for (int x = box.x0; x <= box.x1; ++x) {
                     const float dx = static_cast<float>(x) - px, dy = static_cast<float>(y) - py;
                     const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
                     // Flat underneath, a touch of shade at the bottom.
@@ -517,10 +525,9 @@ void PaintBokeh(Picture& p, const Look& k, engine::Random& rng) {
         const float cy = rng.Range(k.bokehTop, k.bokehBottom) * p.Hf();
         const Rgb c = Mix(k.bokehA, k.bokehB, rng.Value());
         const float alpha = k.bokehAlpha * rng.Range(0.5f, 1.0f);
-        const int x0 = std::max(0, static_cast<int>(cx - r - 2)), x1 = std::min(p.W() - 1, static_cast<int>(cx + r + 2));
-        const int y0 = std::max(0, static_cast<int>(cy - r - 2)), y1 = std::min(p.H() - 1, static_cast<int>(cy + r + 2));
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
+        const PixelBox box = p.Box(cx - r - 2, cx + r + 2, cy - r - 2, cy + r + 2);
+        for (int y = box.y0; y <= box.y1; ++y) {
+            for (int x = box.x0; x <= box.x1; ++x) {
                 const float dx = static_cast<float>(x) - cx, dy = static_cast<float>(y) - cy;
                 const float d = std::sqrt(dx * dx + dy * dy);
                 const float cover = std::clamp((r - d) / 1.5f, 0.0f, 1.0f);

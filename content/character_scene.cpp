@@ -1,11 +1,10 @@
 #include "content/character_scene.h"
 
-#include <cmath>
 #include <functional>
 #include <string>
 
-#include "content/background_art.h"
 #include "content/services.h"
+#include "content/themes_content.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/stored_settings.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/ui_system.h"
 #include "screens/character_scroller.h"
 #include "services/sound_manager.h"
+#include "themes/bg_changer.h"
 
 namespace hop::content {
 
@@ -95,10 +95,8 @@ void BuildCamera(World& world) {
     cam->backgroundColor = {0.32f, 0.22f, 0.55f, 1};
 
     // The selected song's first picture behind the carousel, filling the view.
-    std::string path = "BG/";
-    path += std::to_string(world.Settings().GetInt("lastSelectedSong", 0));
-    path += "/bg1";
-    if (!world.Assets().Has(path)) path = "BG/0/bg1";
+    std::string path = BgChanger::BackgroundPath(world.Settings().GetInt("lastSelectedSong", 0), 0);
+    if (!world.Assets().Has(path)) path = BgChanger::BackgroundPath(0, 0);
     const auto* picture = world.Assets().Load<engine::Sprite>(path);
     if (!picture) return;
     SceneObject* backdrop = world.CreateObject("Backdrop", camera);
@@ -106,10 +104,7 @@ void BuildCamera(World& world) {
     auto* sprite = backdrop->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = picture;
     sprite->sortingOrder = -1;
-    const float viewH = 2.0f * kBackdropDistance * std::tan(cam->fieldOfView * 0.5f * engine::kDegToRad);
-    const float pictureAspect = static_cast<float>(kBackgroundWidth) / static_cast<float>(kBackgroundHeight);
-    const float height = std::max(viewH, viewH * cam->Aspect() / pictureAspect) * 1.02f;
-    sprite->size = {height * pictureAspect, height};
+    sprite->size = FillViewSize(cam, kBackdropDistance);
 }
 
 }  // namespace

@@ -307,10 +307,10 @@ void BuildGameScene(World& world) {
     gm->colorSplashPrefab = Burst("ColorSplash", {0.55f, 0.9f, 1, 1}, 0.8f, 32);
     gm->camControl = follow;
 
+    BuildThemes(world, *camera, start);
+
     SceneObject* startup = world.CreateObject("Startgame");
     startup->AddComponent<Startgame>();
-
-    BuildThemes(world, *camera, start);
 }
 
 }  // namespace hop::content

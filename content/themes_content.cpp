@@ -32,28 +32,18 @@ constexpr float kBackgroundDistance = 400;
 constexpr float kLayerFade = 1.2f;
 constexpr const char* kTileTop = "Tiles/Top";
 
-std::string BackgroundPath(int song, int layer) {
-    std::string path = "BG/";
-    path += std::to_string(song);
-    path += "/bg";
-    path += std::to_string(layer + 1);
-    return path;
-}
-
 }  // namespace
 
 void RegisterThemes(engine::Resources& resources) {
     for (int song = 0; song < kSongCount; ++song) {
         for (int layer = 0; layer < 3; ++layer) {
-            std::string path = BackgroundPath(song, layer);
+            std::string path = BgChanger::BackgroundPath(song, layer);
             resources.Register(path, [path, song, layer] {
                 return std::make_unique<engine::Sprite>(path, kBackgroundWidth, kBackgroundHeight,
                                                         [song, layer] { return PaintBackground(song, layer); });
             });
         }
-        std::string colors = "Colors/";
-        colors += std::to_string(song);
-        resources.Register(colors, [song] {
+        resources.Register(BgChanger::ColorsPath(song), [song] {
             return std::make_unique<engine::TemplateAsset>(engine::Template{"Colors", [song](World& w) {
                 SceneObject* o = w.CreateObject("Colors");
                 const auto tiles = ThemeTileColors(song);
@@ -68,21 +58,23 @@ void RegisterThemes(engine::Resources& resources) {
     });
 }
 
+engine::Vec2 FillViewSize(const engine::Camera* camera, float distance) {
+    const float fov = camera ? camera->fieldOfView : 60.0f;
+    const float aspect = camera ? camera->Aspect() : 9.0f / 16.0f;
+    const float viewH = 2.0f * distance * std::tan(fov * 0.5f * engine::kDegToRad);
+    const float pictureAspect = static_cast<float>(kBackgroundWidth) / static_cast<float>(kBackgroundHeight);
+    // A hair over, so no edge shows.
+    const float height = std::max(viewH, viewH * aspect / pictureAspect) * 1.02f;
+    return {height * pictureAspect, height};
+}
+
 void BuildThemes(World& world, SceneObject& camera, SceneObject* firstTile) {
     SceneObject* driver = world.CreateObject("BgChanger");
     auto* changer = driver->AddComponent<BgChanger>();
     changer->firstTile = firstTile;
 
-    // The layers hang from the camera, facing it, so they fill the view wherever it goes;
-    // the pictures keep their shape and cover the screen, cropped on the long side.
-    auto* cam = camera.GetComponent<engine::Camera>();
-    const float fov = cam ? cam->fieldOfView : 60.0f;
-    const float aspect = cam ? cam->Aspect() : 9.0f / 16.0f;
-    const float viewH = 2.0f * kBackgroundDistance * std::tan(fov * 0.5f * engine::kDegToRad);
-    const float viewW = viewH * aspect;
-    const float pictureAspect = static_cast<float>(kBackgroundWidth) / static_cast<float>(kBackgroundHeight);
-    const float height = std::max(viewH, viewW / pictureAspect) * 1.02f;
-    const engine::Vec2 size{height * pictureAspect, height};
+    // The layers hang from the camera, facing it, so they fill the view wherever it goes.
+    const engine::Vec2 size = FillViewSize(camera.GetComponent<engine::Camera>(), kBackgroundDistance);
 
     static const char* const kNames[] = {"Background1", "Background2", "Background3"};
     for (int layer = 0; layer < 3; ++layer) {

@@ -17,23 +17,24 @@ using engine::Color;
 
 namespace {
 
-std::string SongPath(const char* folder, int song) {
-    std::string path = folder;
-    path += std::to_string(song);
-    return path;
-}
+// What tiles blend to when a song's colour set is missing or short: still readable.
+const Color kFallbackColors[] = {{0.96f, 0.36f, 0.52f, 1}, {0.25f, 0.78f, 0.95f, 1}, {1.0f, 0.78f, 0.25f, 1}};
 
-std::string LayerPath(int song, int layer) {
-    std::string path = SongPath("BG/", song);
+}  // namespace
+
+std::string BgChanger::BackgroundPath(int song, int layer) {
+    std::string path = "BG/";
+    path += std::to_string(song);
     path += "/bg";
     path += std::to_string(layer + 1);
     return path;
 }
 
-// What tiles blend to when a song's colour set is missing or short: still readable.
-const Color kFallbackColors[] = {{0.96f, 0.36f, 0.52f, 1}, {0.25f, 0.78f, 0.95f, 1}, {1.0f, 0.78f, 0.25f, 1}};
-
-}  // namespace
+std::string BgChanger::ColorsPath(int song) {
+    std::string path = "Colors/";
+    path += std::to_string(song);
+    return path;
+}
 
 void BgChanger::Awake() {
     // Tiles register as the pool makes them; room for a long track up front.
@@ -60,7 +61,7 @@ void BgChanger::Start() {
 
 int BgChanger::ThemeSong() {
     const int stored = Settings().GetInt("lastSelectedSong", 0);
-    if (GetWorld().Assets().Has(SongPath("Colors/", stored))) return stored;
+    if (GetWorld().Assets().Has(ColorsPath(stored))) return stored;
     Log("No theme for song " + std::to_string(stored) + "; showing the theme of song 0");
     return 0;
 }
@@ -74,7 +75,7 @@ void BgChanger::LoadBackgrounds() {
             Log("Background layer " + std::to_string(layer) + " has no SpriteRenderer");
             continue;
         }
-        const std::string path = LayerPath(song_, layer);
+        const std::string path = BackgroundPath(song_, layer);
         if (const auto* sprite = assets.Load<engine::Sprite>(path)) {
             renderer->sprite = sprite;
         } else {
@@ -84,7 +85,7 @@ void BgChanger::LoadBackgrounds() {
 }
 
 void BgChanger::LoadColors() {
-    const std::string path = SongPath("Colors/", song_);
+    const std::string path = ColorsPath(song_);
     const auto* asset = GetWorld().Assets().Load<engine::TemplateAsset>(path);
     engine::SceneObject* set = asset && asset->prefab ? GetWorld().Instantiate(asset->prefab, {}, {}, &Object()) : nullptr;
     tiles_Colors = set ? set->GetComponentInChildren<ColorsManager>(true) : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -27,6 +28,11 @@ public:
     std::array<engine::SceneObject*, 3> bgGameObjects{};
     /// Every tile that has registered, in registration order; only grows.
     std::vector<TilesColorChanger*> tilesList;
+
+    /// "BG/<song>/bg1" to "bg3": the picture of background layer 0 to 2.
+    static std::string BackgroundPath(int song, int layer);
+    /// "Colors/<song>": the template carrying the song's ColorsManager.
+    static std::string ColorsPath(int song);
 
     void AddNewTileToList(TilesColorChanger* tileToAdd);
     void SetStart();

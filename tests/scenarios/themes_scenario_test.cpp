@@ -59,7 +59,8 @@ TEST_F(SimThemes, ARunShowsTheSongsLookAndAReplayAfterTheThirdChangeStartsFromCo
     EXPECT_EQ(first["targetColor"], SetColour(0));
     sim->Ask("step 6");
     EXPECT_EQ(Component("BgChanger", "BgChanger")["imageNo"], 0);
-    for (const json& line : sim->Ask("log")["log"]) {
+    const json log = sim->Ask("log");
+    for (const json& line : log["log"]) {
         const std::string text = line;
         for (const char* missing : {"theme", "Background", "Colour set", "TilesColorChanger"}) {
             EXPECT_EQ(text.find(missing), std::string::npos) << text;
