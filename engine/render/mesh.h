@@ -61,12 +61,6 @@ struct Material {
         }
         return fallback;
     }
-    bool HasColor(std::string_view colorName) const {
-        for (const NamedColor& nc : colors) {
-            if (nc.name == colorName) return true;
-        }
-        return false;
-    }
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The carousel's laws, on the character scene as authored.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
 #include "engine/storage/stored_settings.h"
 #include "screens/character_manager.h"
 #include "screens/character_scroller.h"
@@ -127,6 +130,20 @@ TEST_F(Carousel, AnEmptyRosterShowsNoControlsAndLogs) {
     bool logged = false;
     for (const std::string& line : world.Log().Take()) logged |= line.find("no characters") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+TEST_F(Carousel, UiPicturesAreUsedWhereRegisteredAndPlainRectsStandInElsewhere) {
+    world.Assets().Register("UI/coin", [] {
+        return std::make_unique<engine::Sprite>("UI/coin", std::make_shared<const engine::Texture>(8, 8));
+    });
+    Enter();
+    auto* coin = world.FindPath("Canvas/CoinIcon")->GetComponent<engine::Image>();
+    ASSERT_NE(coin->sprite, nullptr);
+    EXPECT_EQ(coin->sprite->name, "UI/coin");
+    EXPECT_EQ(coin->color, engine::Color::White()) << "the picture is shown as drawn";
+    auto* lock = world.FindPath("Canvas/PricePanel/Lock")->GetComponent<engine::Image>();
+    EXPECT_EQ(lock->sprite, nullptr);
+    EXPECT_NE(lock->color.a, 0.0f) << "a visible plain rect";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/core/world.h"
@@ -15,6 +16,8 @@ struct Display {
     float dpi;
     const char* text;  // nullptr: no figures, a log line instead
 };
+
+void PrintTo(const Display& d, std::ostream* os) { *os << d.width << "x" << d.height << "@" << d.dpi; }
 
 class DeviceSizeFigures : public ::testing::TestWithParam<Display> {};
 
