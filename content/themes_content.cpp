@@ -21,7 +21,6 @@
 namespace hop::content {
 
 using engine::SceneObject;
-using engine::Vec3;
 using engine::World;
 
 namespace {
