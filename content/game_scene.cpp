@@ -6,6 +6,7 @@
 #include "content/art/surroundings.h"
 #include "content/game_screens.h"
 #include "content/services.h"
+#include "content/themes_content.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -94,6 +95,7 @@ SceneObject* BuildTile(World& world, const char* name) {
     auto* centerCollider = center->AddComponent<engine::BoxCollider>();
     centerCollider->isTrigger = true;
     centerCollider->size = {0.5f, 0.05f, 0.5f};
+    AddTileTop(world, *bounce, *tile);
 
     SceneObject* left = world.CreateObject("LeftPoint", tile);
     left->GetTransform().SetLocalPosition({-kSpotOffset, kSpotHeight, 0});
@@ -308,6 +310,8 @@ void BuildGameScene(World& world) {
     gm->coinExplodePrefab = Burst("CoinExplode", {1, 0.85f, 0.25f, 1}, 0.6f, 16);
     gm->colorSplashPrefab = Burst("ColorSplash", {0.55f, 0.9f, 1, 1}, 0.8f, 32);
     gm->camControl = follow;
+
+    BuildThemes(world, *camera, start);
 
     SceneObject* startup = world.CreateObject("Startgame");
     startup->AddComponent<Startgame>();

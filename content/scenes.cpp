@@ -4,28 +4,30 @@
 #include <string>
 
 #include "content/art/art_assets.h"
+#include "content/character_scene.h"
 #include "content/game_scene.h"
 #include "content/menu_scene.h"
 #include "content/song_catalogue.h"
 #include "content/sounds.h"
 #include "content/startup_scene.h"
 #include "content/synth/clips.h"
+#include "content/themes_content.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/storage/resources.h"
 
 namespace hop::content {
 
 void Install(engine::World& world) {
-    // The character scene is built by later work; until then it loads as an empty scene so
-    // the table and its indices already hold.
+    // The build order is the scene table's: 0 start-up, 1 menu, 2 game, 3 the character scene.
     world.AddScene({kStartupScene, "Startup", BuildStartupScene});
     world.AddScene({kMenuScene, "MainMenu", BuildMenuScene});
     world.AddScene({kGameScene, "Game", BuildGameScene});
-    world.AddScene({kCharacterScene, "Character", nullptr});
+    world.AddScene({kCharacterScene, "Character", BuildCharacterScene});
 
     engine::Resources& res = world.Assets();
     RegisterSoundClips(res);
     art::RegisterArt(res, world.Log().Sink());
+    RegisterThemes(res);
     for (int i = 0; i < kSongCount; ++i) {
         std::string path = "Songs/" + std::to_string(i);
         // Synthesised when first heard; the clip knows its length before that.

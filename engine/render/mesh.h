@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -30,11 +31,36 @@ public:
     void RecalculateBounds();
 };
 
+/// A colour a surface's shader reads by name (a tile base's two tints).
+struct NamedColor {
+    std::string name;
+    Color color;
+};
+
 /// A named colour set of a surface; every renderer holds its own copy, so a change of
 /// colour touches that object only.
 struct Material {
     std::string name = "Default";
     Color color = Color::White();
+    std::vector<NamedColor> colors{};
+
+    /// Sets the named colour; only the first set of a name allocates.
+    void SetColor(std::string_view colorName, Color c) {
+        for (NamedColor& nc : colors) {
+            if (nc.name == colorName) {
+                nc.color = c;
+                return;
+            }
+        }
+        colors.push_back({std::string(colorName), c});
+    }
+    /// The named colour, or `fallback` when it was never set.
+    Color GetColor(std::string_view colorName, Color fallback = Color::White()) const {
+        for (const NamedColor& nc : colors) {
+            if (nc.name == colorName) return nc.color;
+        }
+        return fallback;
+    }
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ void MeshRenderer::Inspect(FieldWriter& w) const {
     w.Field("enabled", Enabled());
     w.Field("material", material.name);
     w.Field("color", material.color);
+    for (const NamedColor& c : material.colors) w.Field(c.name, c.color);
 }
 
 }  // namespace engine

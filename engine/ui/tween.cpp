@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -51,6 +52,8 @@ void Tween::Apply() {
         case Property::Color:
             if (auto* r = Object().GetComponent<MeshRenderer>()) {
                 r->material.color = Lerp(fromColor, toColor, t);
+            } else if (auto* sprite = Object().GetComponent<SpriteRenderer>()) {
+                sprite->color = Lerp(fromColor, toColor, t);
             } else if (auto* g = Object().GetComponent<Graphic>()) {
                 g->color = Lerp(fromColor, toColor, t);
             }
@@ -68,6 +71,8 @@ void Tween::Apply() {
                 g->color.a = a;
             } else if (auto* r = Object().GetComponent<MeshRenderer>()) {
                 r->material.color.a = a;
+            } else if (auto* sprite = Object().GetComponent<SpriteRenderer>()) {
+                sprite->color.a = a;
             }
             break;
         }

@@ -12,9 +12,9 @@ public:
     enum class Property {
         LocalPosition,
         LocalScale,
-        Color,             ///< the mesh renderer's material colour, else the UI graphic's colour
+        Color,             ///< the mesh renderer's material colour, else the sprite's, else the UI graphic's
         AnchoredPosition,  ///< the RectTransform's
-        Alpha,             ///< the CanvasGroup's, else the UI graphic's or the material's alpha
+        Alpha,             ///< the CanvasGroup's, else the UI graphic's, the material's or the sprite's alpha
     };
     enum class Curve {
         Linear,

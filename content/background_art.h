@@ -1,0 +1,25 @@
+#pragma once
+#include <array>
+
+#include "engine/core/math.h"
+#include "engine/render/texture.h"
+
+namespace hop::content {
+
+/// Size the background pictures are painted at: portrait, like the phone.
+inline constexpr int kBackgroundWidth = 360;
+inline constexpr int kBackgroundHeight = 640;
+
+/// Background picture `layer` (0 to 2) of a song, painted from the song's genre and key:
+/// a sky, a sun or moon, lights and the skyline its genre calls for. The same song and
+/// layer always give the same picture, at any size.
+engine::Texture PaintBackground(int song, int layer, int width = kBackgroundWidth, int height = kBackgroundHeight);
+
+/// The song's three tile colours, colour i for background layer i: bright, and apart from
+/// the picture behind the track in hue and brightness so the tiles read against it.
+std::array<engine::Color, 3> ThemeTileColors(int song);
+
+/// The top of a tile: a white rounded square with a soft rim, tinted by the tile's colour.
+engine::Texture PaintTileTop(int size = 64);
+
+}  // namespace hop::content
