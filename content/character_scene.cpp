@@ -57,7 +57,8 @@ engine::Image* Box(World& w, const char* name, SceneObject* parent, Vec2 anchor,
         path += uiSprite;
         if (w.Assets().Has(path)) {
             image->sprite = w.Assets().Load<engine::Sprite>(path);
-            image->color = Color::White();
+            // White shapes take the authored colour as their tint; the coin is painted in colour.
+            if (std::string_view(uiSprite) == "Coin") image->color = Color::White();
         }
     }
     return image;
@@ -129,18 +130,18 @@ void BuildCharacterScene(World& world) {
     const Vec2 top{0.5f, 1}, bottom{0.5f, 0}, topLeft{0, 1}, topRight{1, 1}, bottomRight{1, 0};
 
     // The top bar: back, the title and the balance.
-    Box(world, "TopBar", canvas, top, {0, -130}, {1080, 260}, kBar, "panel");
+    Box(world, "TopBar", canvas, top, {0, -130}, {1080, 260}, kBar, "Panel");
     Control(world, "BackBtn", canvas, topLeft, {120, -130}, {150, 150}, kButton, "back", "<",
             press(&CharacterScroller::BackBtn));
     Caption(world, "Title", canvas, top, {0, -130}, {560, 120}, "Characters", 80);
-    Box(world, "CoinIcon", canvas, topRight, {-300, -130}, {72, 72}, kAccent, "coin");
+    Box(world, "CoinIcon", canvas, topRight, {-300, -130}, {72, 72}, kAccent, "Coin");
     scroller->totalCoinsTxt = Caption(world, "TotalCoins", canvas, topRight, {-150, -130}, {220, 100}, "0", 64);
 
     // The price of a locked model, above the buy button.
-    engine::Image* price = Box(world, "PricePanel", canvas, bottom, {0, 600}, {460, 130}, kBar, "panel");
+    engine::Image* price = Box(world, "PricePanel", canvas, bottom, {0, 600}, {460, 130}, kBar, "Panel");
     scroller->characterPriceUI = &price->Object();
-    Box(world, "Lock", &price->Object(), {0, 0.5f}, {70, 0}, {72, 72}, kMuted, "lock");
-    Box(world, "CoinIcon", &price->Object(), {0.5f, 0.5f}, {-60, 0}, {64, 64}, kAccent, "coin");
+    Box(world, "Lock", &price->Object(), {0, 0.5f}, {70, 0}, {72, 72}, kMuted, "Lock");
+    Box(world, "CoinIcon", &price->Object(), {0.5f, 0.5f}, {-60, 0}, {64, 64}, kAccent, "Coin");
     scroller->characterPriceTxt = Caption(world, "Price", &price->Object(), {0.5f, 0.5f}, {70, 0}, {200, 100}, "0", 64);
 
     // Select, buy, or the buy button greyed out while the balance falls short; one at a time.

@@ -44,7 +44,7 @@ std::vector<engine::Template> CharacterTemplates() {
                                  o->AddComponent<engine::MeshFilter>()->mesh = art::LoadCharacterMesh(world, name);
                                  auto* renderer = o->AddComponent<engine::MeshRenderer>();
                                  renderer->material.name = "Character/" + name;
-                                 renderer->material.color = design.color;
+                                 renderer->material.color = engine::Color::White();  // the mesh holds the colours
                                  return o;
                              }});
         ++sequence;

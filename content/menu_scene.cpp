@@ -91,20 +91,20 @@ void BuildEntry(World& w, mainMenu& menu, SceneObject* list, int song) {
             engine::TextAlignment::MiddleLeft)
         ->color = kQuiet;
 
-    entry->playButton = &AddButton(w, "PlayButton", o, kRight, {-290, 0}, {80, 80}, kButton, "UI/play", "",
+    entry->playButton = &AddButton(w, "PlayButton", o, kRight, {-290, 0}, {80, 80}, kButton, "UI/Play", "",
                                    [&menu, song] { menu.OnPlaySongPrev(song); })
                              ->Object();
-    entry->pauseButton = &AddButton(w, "PauseButton", o, kRight, {-290, 0}, {80, 80}, kAccent, "UI/pause", "",
+    entry->pauseButton = &AddButton(w, "PauseButton", o, kRight, {-290, 0}, {80, 80}, kAccent, "UI/Pause", "",
                                     [&menu, song] { menu.Songpause(song); })
                               ->Object();
     entry->pauseButton->SetActive(false);
-    entry->levelPlayButton = &AddButton(w, "LevelPlayButton", o, kRight, {-115, 0}, {190, 80}, kAccent, "UI/button",
+    entry->levelPlayButton = &AddButton(w, "LevelPlayButton", o, kRight, {-115, 0}, {190, 80}, kAccent, "UI/ButtonWide",
                                         "Play", [&menu, song] { menu.songsToPlay(song); })
                                   ->Object();
     if (!free) {
         engine::Button* unlock = AddButton(w, "RewardedVideoButton", o, kRight, {-115, 0}, {190, 80}, kVideo,
-                                           "UI/video", "Unlock", [&menu, song] { menu.watchVideoforUnlockSongs(song); });
-        AddImage(w, "Lock", &unlock->Object(), kLeft, {-18, 28}, {44, 44}, kAccent, "UI/lock");
+                                           "UI/Video", "Unlock", [&menu, song] { menu.watchVideoforUnlockSongs(song); });
+        AddImage(w, "Lock", &unlock->Object(), kLeft, {-18, 28}, {44, 44}, kAccent, "UI/Lock");
         entry->rewardedVideoButton = &unlock->Object();
         entry->levelPlayButton->SetActive(false);
     }
@@ -149,8 +149,8 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
     genres->SetProperties(0);
 
     engine::Button* previous = AddButton(w, "PreviousPageBtn", panel, kTop, {-200, -1770}, {90, 60}, kCard,
-                                         "UI/arrow_left", "<", [pager] { pager->PreviousPage(); });
-    engine::Button* next = AddButton(w, "NextPageBtn", panel, kTop, {200, -1770}, {90, 60}, kCard, "UI/arrow_right",
+                                         "UI/ArrowLeft", "<", [pager] { pager->PreviousPage(); });
+    engine::Button* next = AddButton(w, "NextPageBtn", panel, kTop, {200, -1770}, {90, 60}, kCard, "UI/ArrowRight",
                                      ">", [pager] { pager->NextPage(); });
     pager->previousButton = &previous->Object();
     pager->nextButton = &next->Object();
@@ -159,7 +159,7 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
 
 /// The song in focus: its disc over a slow halo, its title, and the play control with its pointer.
 void BuildNowPlaying(World& w, mainMenu& menu, SceneObject* panel) {
-    engine::Image* halo = AddImage(w, "Halo", panel, kTop, {0, -575}, {330, 330}, {1, 1, 1, 0.12f}, "UI/panel");
+    engine::Image* halo = AddImage(w, "Halo", panel, kTop, {0, -575}, {330, 330}, {1, 1, 1, 0.12f}, "UI/Panel");
     halo->Object().AddComponent<script>();
     SceneObject* discs = &AddRect(w, "Discs", panel, kTop, {0, -575}, {260, 260})->Object();
     SceneObject* titles = &AddRect(w, "SongTitles", panel, kTop, {0, -780}, {900, 64})->Object();
@@ -173,11 +173,11 @@ void BuildNowPlaying(World& w, mainMenu& menu, SceneObject* panel) {
     menu.cd_parent = &discs->GetTransform();
     menu.songNameText_parent = &titles->GetTransform();
 
-    AddButton(w, "PlayBtn", panel, kTop, {0, -890}, {420, 120}, kAccent, "UI/button", "PLAY",
+    AddButton(w, "PlayBtn", panel, kTop, {0, -890}, {420, 120}, kAccent, "UI/ButtonWide", "PLAY",
               [&menu] { menu.Btnsfunc("play"); });
     // The pointer nudges towards the play control and springs back.
     engine::RectTransform* target = AddRect(w, "ArrowTarget", panel, kTop, {-245, -890}, {10, 10});
-    engine::Image* arrow = AddImage(w, "Arrow", panel, kTop, {-320, -890}, {80, 64}, kAccent, "UI/arrow_right");
+    engine::Image* arrow = AddImage(w, "Arrow", panel, kTop, {-320, -890}, {80, 64}, kAccent, "UI/ArrowRight");
     arrow->raycastTarget = false;
     auto* pointer = arrow->Object().AddComponent<ArrowMovement>();
     pointer->target = &target->GetTransform();
@@ -188,21 +188,21 @@ void BuildNowPlaying(World& w, mainMenu& menu, SceneObject* panel) {
 
 void BuildTopBar(World& w, mainMenu& menu, SceneObject* panel) {
     // The banner takes the top of the screen; the bar sits below it.
-    engine::Image* pill = AddImage(w, "CoinPill", panel, kTopLeft, {190, -200}, {300, 96}, kCard, "UI/panel");
-    engine::Image* coin = AddImage(w, "CoinIcon", &pill->Object(), kLeft, {50, 0}, {70, 70}, kAccent, "UI/coin");
+    engine::Image* pill = AddImage(w, "CoinPill", panel, kTopLeft, {190, -200}, {300, 96}, kCard, "UI/Panel");
+    engine::Image* coin = AddImage(w, "CoinIcon", &pill->Object(), kLeft, {50, 0}, {70, 70}, kAccent, "UI/Coin");
     coin->Object().AddComponent<RotateTileCd>()->speed = 120;
     menu.Coins = AddText(w, "Coins", &pill->Object(), kLeft, {170, 0}, {170, 80}, "0", 48, engine::FontStyle::Bold,
                          engine::TextAlignment::MiddleLeft);
-    AddButton(w, "Watch50Btn", panel, kTopLeft, {445, -200}, {180, 96}, kVideo, "UI/video", "+50",
+    AddButton(w, "Watch50Btn", panel, kTopLeft, {445, -200}, {180, 96}, kVideo, "UI/Video", "+50",
               [&menu] { menu.Btnsfunc("watch50"); });
-    AddButton(w, "SettingsBtn", panel, kTopRight, {-215, -200}, {96, 96}, kCard, "UI/settings", "",
+    AddButton(w, "SettingsBtn", panel, kTopRight, {-215, -200}, {96, 96}, kCard, "UI/Settings", "",
               [&menu] { menu.Btnsfunc("settings"); });
 
     // The sound switch clicks by itself, on the menu's own source, before it may pause everything.
     engine::Image* sound = AddImage(w, "SoundBtn", panel, kTopRight, {-85, -200}, {96, 96}, kCard);
     sound->Object().AddComponent<engine::Button>()->onClick.AddListener([&menu] { menu.Btnsfunc("sound"); });
     menu.soundBtn = &sound->Object();
-    menu.soundONOff = {FindSprite(w.Assets(), "UI/sound_on"), FindSprite(w.Assets(), "UI/sound_off")};
+    menu.soundONOff = {FindSprite(w.Assets(), "UI/SoundOn"), FindSprite(w.Assets(), "UI/SoundOff")};
     sound->sprite = menu.soundONOff[0];
 
     AddText(w, "Title", panel, kTop, {0, -320}, {800, 120}, "hop", 110, engine::FontStyle::Bold);
@@ -217,11 +217,11 @@ void BuildBottomBar(World& w, mainMenu& menu, SceneObject* panel) {
         std::function<void()> run;
     };
     const Control controls[] = {
-        {"CharacterBtn", "UI/character", "Ball", [&menu] { menu.Btnsfunc("ball"); }},
-        {"ShareBtn", "UI/share", "Share", [&menu] { menu.Btnsfunc("share"); }},
-        {"RateBtn", "UI/rate", "Rate", [&menu] { menu.Btnsfunc("rateUs"); }},
-        {"MoreBtn", "UI/gift", "More", [&menu] { menu.More(); }},
-        {"QuitBtn", "UI/quit", "Quit", [&menu] { menu.Btnsfunc("quit"); }},
+        {"CharacterBtn", "UI/Character", "Ball", [&menu] { menu.Btnsfunc("ball"); }},
+        {"ShareBtn", "UI/Share", "Share", [&menu] { menu.Btnsfunc("share"); }},
+        {"RateBtn", "UI/Rate", "Rate", [&menu] { menu.Btnsfunc("rateUs"); }},
+        {"MoreBtn", "UI/Gift", "More", [&menu] { menu.More(); }},
+        {"QuitBtn", "UI/Quit", "Quit", [&menu] { menu.Btnsfunc("quit"); }},
     };
     float x = -360;
     for (const Control& c : controls) {
@@ -233,7 +233,7 @@ void BuildBottomBar(World& w, mainMenu& menu, SceneObject* panel) {
 /// A centred card over a shade that hides the menu behind it.
 SceneObject* Overlay(World& w, const char* name, SceneObject* canvas, const char* title, float cardHeight) {
     SceneObject* shade = AddPanel(w, name, canvas, kShade);
-    engine::Image* card = AddImage(w, "Card", shade, kCentre, {}, {900, cardHeight}, kCard, "UI/panel");
+    engine::Image* card = AddImage(w, "Card", shade, kCentre, {}, {900, cardHeight}, kCard, "UI/Panel");
     AddText(w, "Title", &card->Object(), kTop, {0, -90}, {800, 100}, title, 64, engine::FontStyle::Bold);
     shade->SetActive(false);
     return shade;
@@ -251,9 +251,9 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
     menu.loadinganel = loading;
 
     SceneObject* quit = Overlay(w, "QuitPanel", canvas, "Quit the game?", 520);
-    AddButton(w, "YesBtn", CardOf(quit), kBottom, {-200, 110}, {320, 120}, kVideo, "UI/button", "Yes",
+    AddButton(w, "YesBtn", CardOf(quit), kBottom, {-200, 110}, {320, 120}, kVideo, "UI/ButtonWide", "Yes",
               [&menu] { menu.Btnsfunc("yes"); });
-    AddButton(w, "NoBtn", CardOf(quit), kBottom, {200, 110}, {320, 120}, kButton, "UI/button", "No",
+    AddButton(w, "NoBtn", CardOf(quit), kBottom, {200, 110}, {320, 120}, kButton, "UI/ButtonWide", "No",
               [&menu] { menu.Btnsfunc("no"); });
     menu.quitPanel = quit;
 
@@ -266,17 +266,17 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
         std::function<void()> run;
     };
     const Row rows[] = {
-        {"PrivacyBtn", "UI/privacy", "Privacy policy", [&menu] { menu.Btnsfunc("privacy"); }},
-        {"RateBtn", "UI/rate", "Rate us", [&menu] { menu.Rate_Us(); }},
-        {"ShareBtn", "UI/share", "Tell a friend", [&menu] { menu.Share_Game(); }},
-        {"MoreGamesBtn", "UI/gift", "More games", [&menu] { menu.MoreGame(); }},
+        {"PrivacyBtn", "UI/Privacy", "Privacy policy", [&menu] { menu.Btnsfunc("privacy"); }},
+        {"RateBtn", "UI/Rate", "Rate us", [&menu] { menu.Rate_Us(); }},
+        {"ShareBtn", "UI/Share", "Tell a friend", [&menu] { menu.Share_Game(); }},
+        {"MoreGamesBtn", "UI/Gift", "More games", [&menu] { menu.MoreGame(); }},
     };
     float y = -240;
     for (const Row& r : rows) {
         AddButton(w, r.name, card, kTop, {0, y}, {700, 120}, kButton, r.sprite, r.caption, r.run);
         y -= 150;
     }
-    AddButton(w, "BackBtn", card, kBottom, {0, 110}, {320, 110}, kRow, "UI/back", "Back",
+    AddButton(w, "BackBtn", card, kBottom, {0, 110}, {320, 110}, kRow, "UI/Back", "Back",
               [&menu] { menu.Btnsfunc("back"); });
     menu.settingPanel = settings;
 
@@ -286,7 +286,7 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
             "come from our ad partners, who may use an advertising identifier to choose them. Choosing a "
             "song sends only the song's name to our analytics, never who you are.",
             38, engine::FontStyle::Normal, engine::TextAlignment::UpperLeft);
-    AddButton(w, "BackBtn", CardOf(privacy), kBottom, {0, 110}, {320, 110}, kRow, "UI/back", "Back",
+    AddButton(w, "BackBtn", CardOf(privacy), kBottom, {0, 110}, {320, 110}, kRow, "UI/Back", "Back",
               [&menu] { menu.Btnsfunc("back"); });
     menu.privacyPanel = privacy;
 }
@@ -296,12 +296,12 @@ void BuildDialog(World& w, SceneObject* canvas) {
     SceneObject* holder = AddPanel(w, "Dialog", canvas, Color::Clear());
     auto* dialog = holder->AddComponent<ModalDialog>();
     SceneObject* panel = AddPanel(w, "DialogPanel", holder, kShade);
-    engine::Image* card = AddImage(w, "Card", panel, kCentre, {}, {860, 480}, kCard, "UI/panel");
+    engine::Image* card = AddImage(w, "Card", panel, kCentre, {}, {860, 480}, kCard, "UI/Panel");
     AddText(w, "Message", &card->Object(), kTop, {0, -130}, {760, 160}, "Are you sure?", 52);
-    dialog->mOkButton = AddButton(w, "OkBtn", &card->Object(), kBottom, {-190, 100}, {300, 110}, kAccent, "UI/button",
+    dialog->mOkButton = AddButton(w, "OkBtn", &card->Object(), kBottom, {-190, 100}, {300, 110}, kAccent, "UI/ButtonWide",
                                   "OK", nullptr);
     dialog->mCancelButton = AddButton(w, "CancelBtn", &card->Object(), kBottom, {190, 100}, {300, 110}, kRow,
-                                      "UI/button", "Cancel", nullptr);
+                                      "UI/ButtonWide", "Cancel", nullptr);
     dialog->mModalDialogObject = panel;
     panel->SetActive(false);
 }

@@ -262,7 +262,9 @@ constexpr Look kLooks[] = {
 }  // namespace
 
 std::unique_ptr<engine::Mesh> MakeCharacterMesh(const CharacterDesign& design) {
-    MeshBuilder b(design.color);
+    // Painted in their own colours on a white material: the carousel shows an unlocked model
+    // in white and a locked one in black, and the ball takes the material as it is.
+    MeshBuilder b(Color::White());
     bool known = false;
     for (const Look& look : kLooks) {
         if (look.name == design.name) {

@@ -11,10 +11,12 @@
 #include "app/sim_render_commands.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/raw_image.h"
 #include "run/game_manager.h"
 #include "run/path_controller.h"
 #include "run/player_controller.h"
+#include "themes/tiles_color_changer.h"
 #include "tests/render/render_fixture.h"
 #include "tests/scenarios/sim_fixture.h"
 
@@ -30,10 +32,14 @@ using engine::Vec3;
 const Color kBallColor{1, 0.1f, 0.1f, 1};
 const Color kTileColor{0.1f, 1, 0.1f, 1};
 
-/// Paints the ball and the tiles in colours nothing else in the scene has, before every
+/// Paints the ball and the tiles (bodies and tops) in colours nothing else in the scene has, before every
 /// frame is drawn: pools bring new tiles as play goes on.
 void Paint(engine::World& world) {
     world.ForEachObject([](engine::SceneObject& o) {
+        // A tile's coloured top lies over its body.
+        if (auto* top = o.GetComponent<engine::SpriteRenderer>(); top && o.GetComponent<TilesColorChanger>()) {
+            top->color = kTileColor;
+        }
         auto* renderer = o.GetComponent<engine::MeshRenderer>();
         if (!renderer) return;
         if (o.CompareTag("Player")) renderer->material.color = kBallColor;

@@ -132,18 +132,19 @@ TEST_F(Carousel, AnEmptyRosterShowsNoControlsAndLogs) {
     EXPECT_TRUE(logged);
 }
 
-TEST_F(Carousel, UiPicturesAreUsedWhereRegisteredAndPlainRectsStandInElsewhere) {
-    world.Assets().Register("UI/coin", [] {
-        return std::make_unique<engine::Sprite>("UI/coin", std::make_shared<const engine::Texture>(8, 8));
+TEST_F(Carousel, UiPicturesAreUsedWhereRegisteredAndWhiteShapesKeepTheirTint) {
+    world.Assets().Register("UI/Coin", [] {
+        return std::make_unique<engine::Sprite>("UI/Coin", std::make_shared<const engine::Texture>(8, 8));
     });
     Enter();
     auto* coin = world.FindPath("Canvas/CoinIcon")->GetComponent<engine::Image>();
     ASSERT_NE(coin->sprite, nullptr);
-    EXPECT_EQ(coin->sprite->name, "UI/coin");
+    EXPECT_EQ(coin->sprite->name, "UI/Coin");
     EXPECT_EQ(coin->color, engine::Color::White()) << "the picture is shown as drawn";
     auto* lock = world.FindPath("Canvas/PricePanel/Lock")->GetComponent<engine::Image>();
-    EXPECT_EQ(lock->sprite, nullptr);
-    EXPECT_NE(lock->color.a, 0.0f) << "a visible plain rect";
+    ASSERT_NE(lock->sprite, nullptr);
+    EXPECT_EQ(lock->sprite->name, "Lock") << "the game's own lock icon";
+    EXPECT_NE(lock->color, engine::Color::White()) << "a white icon takes the authored tint";
 }
 
 }  // namespace

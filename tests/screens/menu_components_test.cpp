@@ -259,14 +259,14 @@ TEST(ScreensModalDialog, WithoutADialogInstanceLogsTheLineAndReturnsNone) {
     EXPECT_EQ(log[0], "There needs to be one active GdrpDialog script on a GameObject in your scene.");
 }
 
-// The menu as authored, with and without the art registered.
+// The menu as authored, with the game's art or with stand-ins registered over it.
 class ScreensMenuScene : public ::testing::Test {
 protected:
     void Load(bool withArt) {
         content::Install(world);
         if (withArt) {
             auto texture = std::make_shared<engine::Texture>();
-            for (const char* path : {"UI/sound_on", "UI/sound_off", "Discs/5", "UI/play"}) {
+            for (const char* path : {"UI/SoundOn", "UI/SoundOff", "Discs/5", "UI/Play"}) {
                 world.Assets().Register(path, [path, texture] { return std::make_unique<engine::Sprite>(path, texture); });
             }
         }
@@ -280,24 +280,23 @@ protected:
     engine::World world;
 };
 
-TEST_F(ScreensMenuScene, ImagesShowTheirArtWhenItIsRegisteredAndPlainRectsOtherwise) {
+TEST_F(ScreensMenuScene, ImagesShowTheArtRegisteredUnderTheirPaths) {
     Load(true);
     EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Discs/5"), "Discs/5");
-    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Discs/6"), "");
-    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Lists/All/5/PlayButton"), "UI/play");
-    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/SoundBtn"), "UI/sound_on");
+    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Discs/6"), "6") << "the game's own disc, where none was put in its place";
+    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Lists/All/5/PlayButton"), "UI/Play");
+    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/SoundBtn"), "UI/SoundOn");
     mainMenu::inst->Btnsfunc("sound");
-    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/SoundBtn"), "UI/sound_off");
+    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/SoundBtn"), "UI/SoundOff");
     EXPECT_TRUE(world.Audio().Paused());
     EXPECT_EQ(world.Settings().GetInt("sound", 0), 1);
     mainMenu::inst->Btnsfunc("sound");
-    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/SoundBtn"), "UI/sound_on");
+    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/SoundBtn"), "UI/SoundOn");
     EXPECT_FALSE(world.Audio().Paused());
 }
 
 TEST_F(ScreensMenuScene, EverySongStandsInAllAndInItsGenreEntriesNamedByNumber) {
     Load(false);
-    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Discs/5"), "");
     const mainMenu* menu = mainMenu::inst;
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->content_Parent.size(), 6u);

@@ -282,7 +282,7 @@ TEST(RosterContent, TemplatesBuildTheRosterInOrder) {
         EXPECT_NE(o->GetComponent<engine::MeshFilter>(), nullptr);
         auto* renderer = o->GetComponent<engine::MeshRenderer>();
         ASSERT_NE(renderer, nullptr);
-        EXPECT_EQ(renderer->material.color, roster[i].color);
+        EXPECT_EQ(renderer->material.color, engine::Color::White()) << "the mesh holds the colours";
         EXPECT_FALSE(renderer->material.name.empty());
     }
 }

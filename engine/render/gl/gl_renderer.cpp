@@ -176,6 +176,21 @@ T* Find(const SceneObject& o) {
     return nullptr;
 }
 
+// How far a tint at full alpha takes a surface to its colour: all the way would wash out
+// the shading painted into the mesh.
+constexpr float kTintStrength = 0.5f;
+
+Color TintedColor(const Material& material) {
+    if (material.colors.empty()) return material.color;
+    // A tile base's two tints shade it towards the theme's colour by their alpha; both are
+    // always set alike, so the first stands for the pair.
+    static constexpr std::string_view kTint = "_TintRGBA_Color_1";
+    const Color tint = material.GetColor(kTint, Color::Clear());  // none: alpha 0, no shade
+    const float k = Clamp01(tint.a) * kTintStrength;
+    const Color& c = material.color;
+    return {c.r * (1 - k + k * tint.r), c.g * (1 - k + k * tint.g), c.b * (1 - k + k * tint.b), c.a};
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -315,7 +330,7 @@ void GlRenderer::Visit(const SceneObject& o) {
         return;
     }
     const Transform& t = o.GetTransform();
-    const Color color = renderer->material.color;
+    const Color color = TintedColor(renderer->material);
     MeshItem item{mesh, Dot(t.Position() - cameraPos_, cameraForward_), t.LocalToWorld(), color};
     (color.a < 0.999f ? blended_ : opaque_).push_back(item);
 }
@@ -419,7 +434,15 @@ void GlRenderer::DrawFrame(World& world, int width, int height) {
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
         UploadMerged();
 
-        DrawSprites();
+        // Sprites with a negative order are the backdrop, behind everything; the others stand
+        // in the world (a tile's coloured top) and are depth tested against the meshes.
+        std::sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
+            return a.order != b.order ? a.order < b.order : a.sceneIndex < b.sceneIndex;
+        });
+        const auto firstInWorld = std::find_if(sprites_.begin(), sprites_.end(),
+                                               [](const SpriteItem& item) { return item.order >= 0; });
+        glDisable(GL_DEPTH_TEST);
+        DrawSprites(sprites_.begin(), firstInWorld);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
@@ -428,6 +451,8 @@ void GlRenderer::DrawFrame(World& world, int width, int height) {
         DrawMerged(0, opaqueMerged);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
+        DrawSprites(firstInWorld, sprites_.end());
+        SetMeshUniforms();
         DrawMerged(opaqueMerged, mergedIndices_.size() - opaqueMerged);
         DrawParticles(particleFirst);
         glDepthMask(GL_TRUE);
@@ -472,15 +497,12 @@ void GlRenderer::WritePendingCaptures(World& world) {
     std::erase_if(pendingCaptures_, [&](const PendingCapture& p) { return p.world == &world; });
 }
 
-void GlRenderer::DrawSprites() {
-    if (sprites_.empty()) return;
-    std::sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
-        return a.order != b.order ? a.order < b.order : a.sceneIndex < b.sceneIndex;
-    });
-    glDisable(GL_DEPTH_TEST);
+void GlRenderer::DrawSprites(SpriteList::const_iterator first, SpriteList::const_iterator last) {
+    if (first == last) return;
     quads_.Begin(viewProj_, stats_);
-    for (const SpriteItem& item : sprites_) {
-        const SpriteRenderer& s = *item.renderer;
+    for (auto it = first; it != last; ++it) {
+        const SpriteRenderer& s = *it->renderer;
+        if (s.sprite) s.sprite->Render();  // a painted sprite gets its pixels when first drawn
         if (!s.sprite || !s.sprite->texture || !s.sprite->texture->Valid()) {
             ReportMissing(*world_, "sprite", s.Object().Name());
             continue;
@@ -802,6 +824,7 @@ void GlRenderer::DrawCanvases(World& world) {
                 GLuint tex = 0;
                 float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
                 if (const Sprite* sprite = image->sprite) {
+                    sprite->Render();
                     if (sprite->texture && sprite->texture->Valid()) {
                         tex = textures_.Get(sprite->texture);
                         const float w = static_cast<float>(sprite->texture->width);

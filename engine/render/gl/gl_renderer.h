@@ -85,7 +85,8 @@ private:
     void DrawFrame(World& world, int width, int height);
     void Gather(World& world);
     void Visit(const SceneObject& o);
-    void DrawSprites();
+    using SpriteList = std::vector<SpriteItem>;
+    void DrawSprites(SpriteList::const_iterator first, SpriteList::const_iterator last);
     /// Draws the items, sorted by mesh, one instanced call per mesh; their instances lead
     /// the frame's instance buffer in the same order.
     void DrawMeshes(const std::vector<MeshItem>& items);
