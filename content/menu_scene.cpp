@@ -149,9 +149,9 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
     genres->SetProperties(0);
 
     engine::Button* previous = AddButton(w, "PreviousPageBtn", panel, kTop, {-200, -1770}, {90, 60}, kCard,
-                                         "UI/ArrowLeft", "<", [pager] { pager->PreviousPage(); });
+                                         "UI/ArrowLeft", "", [pager] { pager->PreviousPage(); });
     engine::Button* next = AddButton(w, "NextPageBtn", panel, kTop, {200, -1770}, {90, 60}, kCard, "UI/ArrowRight",
-                                     ">", [pager] { pager->NextPage(); });
+                                     "", [pager] { pager->NextPage(); });
     pager->previousButton = &previous->Object();
     pager->nextButton = &next->Object();
     pager->pageText = AddText(w, "PageText", panel, kTop, {0, -1770}, {240, 60}, "1 / 1", 34);
@@ -309,16 +309,17 @@ void BuildDialog(World& w, SceneObject* canvas) {
 /// Slow shapes behind the menu: a turning ring, turning stars and a spark that wanders.
 void BuildDecorations(World& w, SceneObject* canvas) {
     SceneObject* back = AddPanel(w, "Decorations", canvas, Color::Clear());
-    engine::Image* ring = AddImage(w, "Ring", back, kTop, {0, -575}, {760, 760}, {0.45f, 0.3f, 0.9f, 0.18f});
+    engine::Image* ring = AddImage(w, "Ring", back, kTop, {0, -575}, {760, 760}, {0.45f, 0.3f, 0.9f, 0.18f},
+                                   "UI/Sunburst");
     ring->Object().AddComponent<script>();
     for (int i = 0; i < 2; ++i) {
         engine::Image* star = AddImage(w, i == 0 ? "StarLeft" : "StarRight", back, kTop,
                                        {i == 0 ? -400.0f : 400.0f, i == 0 ? -520.0f : -690.0f}, {70, 70},
-                                       {1, 0.9f, 0.5f, 0.5f});
+                                       {1, 0.9f, 0.5f, 0.5f}, "UI/Sparkle");
         star->Object().AddComponent<animrotate>();
         star->raycastTarget = false;
     }
-    auto* spark = AddImage(w, "Spark", back, kTop, {-300, -470}, {28, 28}, {1, 1, 1, 0.7f});
+    auto* spark = AddImage(w, "Spark", back, kTop, {-300, -470}, {40, 40}, {1, 1, 1, 0.7f}, "UI/Sparkle");
     auto* walk = spark->Object().AddComponent<animmoves>();
     const Vec2 waypoints[4] = {{-300, -470}, {300, -450}, {-330, -760}, {320, -790}};
     SceneObject** slots[4] = {&walk->target1, &walk->target2, &walk->target3, &walk->target4};

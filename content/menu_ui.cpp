@@ -34,13 +34,34 @@ engine::SceneObject* AddPanel(engine::World& w, std::string_view name, engine::S
     return &rt->Object();
 }
 
+namespace {
+
+// Pictures painted in their own colours; every other sprite is a white shape that takes the
+// authored colour as its tint.
+bool PaintedInColour(std::string_view path) {
+    return path.starts_with("Discs/") || path == "UI/Coin" || path == "UI/Gift" || path == "UI/Crown";
+}
+
+// The white button shape nearest the button's proportions.
+std::string_view ButtonShape(engine::Vec2 size) {
+    const float aspect = size.y > 0 ? size.x / size.y : 1;
+    if (aspect >= 3.5f) return "UI/ButtonPill";
+    if (aspect >= 2.5f) return "UI/ButtonWide";
+    if (aspect >= 1.5f) return "UI/ButtonHalf";
+    return "UI/ButtonRound";
+}
+
+bool IsButtonShape(std::string_view path) { return path.starts_with("UI/Button"); }
+
+}  // namespace
+
 engine::Image* AddImage(engine::World& w, std::string_view name, engine::SceneObject* parent, engine::Vec2 anchor,
                         engine::Vec2 position, engine::Vec2 size, engine::Color color, std::string_view spritePath) {
     auto* image = AddRect(w, name, parent, anchor, position, size)->Object().AddComponent<engine::Image>();
     image->color = color;
     if (const engine::Sprite* sprite = FindSprite(w.Assets(), spritePath)) {
         image->sprite = sprite;
-        image->color = engine::Color::White();  // the art brings its own colours
+        if (PaintedInColour(spritePath)) image->color = engine::Color::White();
     }
     return image;
 }
@@ -59,15 +80,29 @@ engine::Text* AddText(engine::World& w, std::string_view name, engine::SceneObje
 engine::Button* AddButton(engine::World& w, std::string_view name, engine::SceneObject* parent, engine::Vec2 anchor,
                           engine::Vec2 position, engine::Vec2 size, engine::Color color, std::string_view spritePath,
                           std::string_view caption, std::function<void()> onClick) {
-    engine::Image* image = AddImage(w, name, parent, anchor, position, size, color, spritePath);
+    // The button itself is a shape in its colour; an icon, when it has one, stands on it in
+    // white, beside the caption or alone in the middle.
+    engine::Image* image = AddImage(w, name, parent, anchor, position, size, color, ButtonShape(size));
     auto* button = image->Object().AddComponent<engine::Button>();
     button->onClick.AddListener([] {
         if (MarquilGames::SoundManager* sm = MarquilGames::SoundManager::Instance) sm->PlaySound(sm->button, true, 1);
     });
     button->onClick.AddListener(std::move(onClick));
+    const bool icon = !spritePath.empty() && !IsButtonShape(spritePath) && w.Assets().Has(spritePath);
+    const float iconSize = size.y * (caption.empty() ? 0.62f : 0.56f);
+    const float captionWidth = icon ? size.x - iconSize - size.y * 0.3f : size.x;
+    if (icon) {
+        const float x = caption.empty() ? 0 : -size.x * 0.5f + size.y * 0.2f + iconSize * 0.5f;
+        AddImage(w, "Icon", &image->Object(), {0.5f, 0.5f}, {x, 0}, {iconSize, iconSize}, engine::Color::White(),
+                 spritePath)->raycastTarget = false;
+    }
     if (!caption.empty()) {
-        const int fontSize = static_cast<int>(std::min(size.y * 0.45f, 64.0f));
-        AddText(w, "Label", &image->Object(), {0.5f, 0.5f}, {}, size, caption, fontSize, engine::FontStyle::Bold);
+        // Bold glyphs run about 0.62 of the size wide: a long caption gets a smaller size.
+        const float fit = captionWidth / (0.62f * static_cast<float>(caption.size()));
+        const int fontSize = static_cast<int>(std::min({size.y * 0.45f, 64.0f, fit}));
+        const float x = icon ? size.x * 0.5f - captionWidth * 0.5f - size.y * 0.1f : 0;
+        AddText(w, "Label", &image->Object(), {0.5f, 0.5f}, {x, 0}, {captionWidth, size.y}, caption, fontSize,
+                engine::FontStyle::Bold);
     }
     return button;
 }
