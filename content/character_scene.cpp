@@ -131,11 +131,12 @@ void BuildCharacterScene(World& world) {
 
     // The top bar: back, the title and the balance.
     Box(world, "TopBar", canvas, top, {0, -130}, {1080, 260}, kBar, "Panel");
-    Control(world, "BackBtn", canvas, topLeft, {120, -130}, {150, 150}, kButton, "back", "<",
-            press(&CharacterScroller::BackBtn));
-    Caption(world, "Title", canvas, top, {0, -130}, {560, 120}, "Characters", 80);
-    Box(world, "CoinIcon", canvas, topRight, {-300, -130}, {72, 72}, kAccent, "Coin");
-    scroller->totalCoinsTxt = Caption(world, "TotalCoins", canvas, topRight, {-150, -130}, {220, 100}, "0", 64);
+    engine::Button* back = Control(world, "BackBtn", canvas, topLeft, {120, -130}, {150, 150}, kButton,
+                                   "ButtonRound", nullptr, press(&CharacterScroller::BackBtn));
+    Box(world, "Icon", &back->Object(), {0.5f, 0.5f}, {}, {90, 90}, Color::White(), "Back")->raycastTarget = false;
+    Caption(world, "Title", canvas, top, {-40, -130}, {520, 120}, "Characters", 72);
+    Box(world, "CoinIcon", canvas, topRight, {-230, -130}, {72, 72}, kAccent, "Coin");
+    scroller->totalCoinsTxt = Caption(world, "TotalCoins", canvas, topRight, {-110, -130}, {150, 100}, "0", 64);
 
     // The price of a locked model, above the buy button.
     engine::Image* price = Box(world, "PricePanel", canvas, bottom, {0, 600}, {460, 130}, kBar, "Panel");
@@ -146,9 +147,9 @@ void BuildCharacterScene(World& world) {
 
     // Select, buy, or the buy button greyed out while the balance falls short; one at a time.
     const Vec2 actionAt{0, 400}, actionSize{600, 180};
-    scroller->selectButon = Control(world, "SelectBtn", canvas, bottom, actionAt, actionSize, kSelect, "button",
+    scroller->selectButon = Control(world, "SelectBtn", canvas, bottom, actionAt, actionSize, kSelect, "ButtonWide",
                                     "Select", press(&CharacterScroller::SelectBtn));
-    scroller->unlockButton = Control(world, "UnlockBtn", canvas, bottom, actionAt, actionSize, kAccent, "button",
+    scroller->unlockButton = Control(world, "UnlockBtn", canvas, bottom, actionAt, actionSize, kAccent, "ButtonWide",
                                      "Unlock", press(&CharacterScroller::UnlockBtn));
     engine::Text* shortHint = Caption(world, "NotEnoughCoins", canvas, bottom, {0, 760}, {800, 90},
                                       "Not enough coins", 56);
@@ -160,15 +161,16 @@ void BuildCharacterScene(World& world) {
     hintFade->toAlpha = 1;
     hintFade->duration = 1.6f;
     scroller->unlockShowButton = Control(world, "UnlockShowBtn", canvas, bottom, actionAt, actionSize, kMuted,
-                                         "button", "Unlock", [hintFade] {
+                                         "ButtonWide", "Unlock", [hintFade] {
                                              if (auto* sound = MarquilGames::SoundManager::Instance) {
                                                  sound->PlaySound(sound->button, true, 1);
                                              }
                                              hintFade->Restart();
                                          });
 
-    Control(world, "PlayBtn", canvas, bottomRight, {-150, 170}, {200, 200}, kButton, "play", "Play",
-            press(&CharacterScroller::PlayGame));
+    engine::Button* play = Control(world, "PlayBtn", canvas, bottomRight, {-150, 170}, {200, 200}, kButton,
+                                   "ButtonRound", nullptr, press(&CharacterScroller::PlayGame));
+    Box(world, "Icon", &play->Object(), {0.5f, 0.5f}, {10, 0}, {110, 110}, Color::White(), "Play")->raycastTarget = false;
 }
 
 }  // namespace hop::content

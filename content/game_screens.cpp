@@ -117,22 +117,23 @@ void BuildRunScreens(World& world) {
     coinIcon->Object().AddComponent<engine::Image>()->color = kAccent;
     ui->coinsTxt = Label(world, "Coins", gameplay, {1, 1}, {-130, -120}, {180, 80}, "0", 56);
 
-    // The start control, low on the screen where the thumb is; drags elsewhere steer.
-    engine::Button* play = Button(world, "PlayBtn", canvasObject, bottom, {0, 300}, {600, 200}, kAccent, "Play",
+    // The start control, low on the screen where the thumb is; drags elsewhere steer. Above
+    // it the hint: the hand between two arrows, over "Drag to steer" on its pill.
+    engine::Button* play = Button(world, "PlayBtn", canvasObject, bottom, {0, 230}, {600, 200}, kAccent, "Play",
                                   [ui] {
                                       ui->PlayBtn();
                                       ui->Startgame();
                                   });
     ui->playBtn = &play->Object();
-    ui->hand = &Rect(world, "Hand", canvasObject, centre, {0, -420}, {140, 160})->Object();
+    ui->hand = &Rect(world, "Hand", canvasObject, centre, {0, -290}, {140, 160})->Object();
     ui->hand->AddComponent<engine::Image>()->color = kQuiet;
-    ui->btn = &Rect(world, "HintButton", canvasObject, centre, {0, -560}, {360, 120})->Object();
+    ui->btn = &Rect(world, "HintButton", canvasObject, centre, {0, -470}, {620, 110})->Object();
     ui->btn->AddComponent<engine::Image>()->color = kButton;
-    ui->left = &Rect(world, "HintLeft", canvasObject, centre, {-260, -420}, {90, 90})->Object();
+    ui->left = &Rect(world, "HintLeft", canvasObject, centre, {-260, -290}, {90, 90})->Object();
     ui->left->AddComponent<engine::Image>()->color = kQuiet;
-    ui->right = &Rect(world, "HintRight", canvasObject, centre, {260, -420}, {90, 90})->Object();
+    ui->right = &Rect(world, "HintRight", canvasObject, centre, {260, -290}, {90, 90})->Object();
     ui->right->AddComponent<engine::Image>()->color = kQuiet;
-    ui->text = &Label(world, "HintText", canvasObject, centre, {0, -700}, {900, 100}, "Drag to steer", 64)->Object();
+    ui->text = &Label(world, "HintText", canvasObject, centre, {0, -470}, {620, 110}, "Drag to steer", 56)->Object();
 
     // The revive offer.
     SceneObject* revive = Panel(world, "Revive", canvasObject);

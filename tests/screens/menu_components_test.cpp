@@ -284,7 +284,7 @@ TEST_F(ScreensMenuScene, ImagesShowTheArtRegisteredUnderTheirPaths) {
     Load(true);
     EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Discs/5"), "Discs/5");
     EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Discs/6"), "6") << "the game's own disc, where none was put in its place";
-    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Lists/All/5/PlayButton"), "UI/Play");
+    EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/Lists/All/5/PlayButton/Icon"), "UI/Play");
     EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/SoundBtn"), "UI/SoundOn");
     mainMenu::inst->Btnsfunc("sound");
     EXPECT_EQ(SpriteOf("Canvas/MainMenuPanel/SoundBtn"), "UI/SoundOff");
