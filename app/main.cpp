@@ -34,43 +34,68 @@ bool ParseCount(const char* text, std::uint64_t& value) {
     return errno == 0 && *end == '\0';
 }
 
+/// Walks a command's options; what a malformed one gets is a message and exit code 2.
+class Options {
+public:
+    Options(const char* command, int first, int argc, char** argv)
+        : command_(command), at_(first - 1), argc_(argc), argv_(argv) {}
+    /// The next option, or null after the last.
+    const char* Next() { return ++at_ < argc_ ? argv_[at_] : nullptr; }
+    /// The value after the current option.
+    const char* Value() {
+        if (at_ + 1 >= argc_) Fail("needs a value");
+        return argv_[++at_];
+    }
+    /// The value after the current option as a count within [least, most].
+    std::uint64_t Count(std::uint64_t least, std::uint64_t most) {
+        const char* text = Value();
+        std::uint64_t n = 0;
+        if (!ParseCount(text, n) || n < least || n > most) {
+            std::fprintf(stderr, "%s: %s wants a number from %llu to %llu, not %s\n", command_, argv_[at_ - 1],
+                         static_cast<unsigned long long>(least), static_cast<unsigned long long>(most), text);
+            std::exit(2);
+        }
+        return n;
+    }
+    [[noreturn]] void Unknown() {
+        std::fprintf(stderr, "%s: unknown option %s\n", command_, argv_[at_]);
+        Usage();
+        std::exit(2);
+    }
+
+private:
+    [[noreturn]] void Fail(const char* what) {
+        std::fprintf(stderr, "%s: %s %s\n", command_, argv_[at_], what);
+        std::exit(2);
+    }
+
+    const char* command_;
+    int at_;
+    int argc_;
+    char** argv_;
+};
+
+constexpr std::uint64_t kAnySeed = ~std::uint64_t{0};
+
 int RunWindow(int argc, char** argv) {
     hop::app::DesktopOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "hop: %s needs a value\n", name);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+    Options args("hop", 1, argc, argv);
+    while (const char* option = args.Next()) {
+        const std::string_view arg = option;
         if (arg == "--autoplay") {
             options.autoplay = true;
         } else if (arg == "--scene") {
-            options.scene = value("--scene");
+            options.scene = args.Value();
         } else if (arg == "--data-dir") {
-            options.dataDir = value("--data-dir");
+            options.dataDir = args.Value();
         } else if (arg == "--seed") {
-            const char* text = value("--seed");
-            if (!ParseCount(text, options.seed)) {
-                std::fprintf(stderr, "hop: --seed wants a number, not %s\n", text);
-                return 2;
-            }
+            options.seed = args.Count(0, kAnySeed);
         } else if (arg == "--frames") {
-            const char* text = value("--frames");
-            std::uint64_t frames = 0;
-            if (!ParseCount(text, frames) || frames == 0 || frames > 100'000'000) {
-                std::fprintf(stderr, "hop: --frames wants a positive number, not %s\n", text);
-                return 2;
-            }
-            options.frames = static_cast<long>(frames);
+            options.frames = static_cast<long>(args.Count(1, 100'000'000));
         } else if (arg == "--shot") {
-            options.shot = value("--shot");
+            options.shot = args.Value();
         } else {
-            std::fprintf(stderr, "hop: unknown option %s\n", argv[i]);
-            Usage();
-            return 2;
+            args.Unknown();
         }
     }
     return hop::app::RunDesktop(options, std::cerr);
@@ -79,33 +104,21 @@ int RunWindow(int argc, char** argv) {
 int RunSim(int argc, char** argv) {
     hop::app::SimOptions options;
     const char* script = nullptr;
-    for (int i = 2; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "hop sim: %s needs a value\n", name);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+    Options args("hop sim", 2, argc, argv);
+    while (const char* option = args.Next()) {
+        const std::string_view arg = option;
         if (arg == "--data-dir") {
-            options.dataDir = value("--data-dir");
+            options.dataDir = args.Value();
         } else if (arg == "--seed") {
-            const char* text = value("--seed");
-            if (!ParseCount(text, options.seed)) {
-                std::fprintf(stderr, "hop sim: --seed wants a number, not %s\n", text);
-                return 2;
-            }
+            options.seed = args.Count(0, kAnySeed);
         } else if (arg == "--script") {
-            script = value("--script");
+            script = args.Value();
         } else if (arg == "--strict") {
             options.strict = true;
         } else if (arg == "--render") {
             options.render = true;
         } else {
-            std::fprintf(stderr, "hop sim: unknown option %s\n", argv[i]);
-            Usage();
-            return 2;
+            args.Unknown();
         }
     }
     hop::app::SimRunner runner(options);
