@@ -2,23 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/scene_object.h"
 
 namespace engine {
-
-namespace {
-
-bool SameBits(float a, float b) {
-    std::uint32_t x;
-    std::uint32_t y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
-}  // namespace
 
 void Transform::MarkDirty(bool keepsZ) {
     ++version_;

@@ -64,14 +64,6 @@ Vec3 HalfSize(const BoxCollider& b) {
     return {std::fabs(b.size.x) * 0.5f, std::fabs(b.size.y) * 0.5f, std::fabs(b.size.z) * 0.5f};
 }
 
-bool SameBits(float a, float b) {
-    std::uint32_t x;
-    std::uint32_t y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
 bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 // The shape fields a collider's bounds depend on besides its transform.
