@@ -715,10 +715,11 @@ TEST(PhysicsRaycast, TilesMovedWhileNobodyLookedAreFoundWhereTheyAre) {
     // rays and the body must meet them where they are, as in a world built there fresh.
     struct Case {
         const char* what;
-        float finalDz;   // the last move, along z
+        float finalDz;  // the last move
         float finalDx;
     };
-    const Case cases[] = {{"slid only", 0, 0.7f}, {"slid, then sent far ahead", 300, 0}, {"slid, then sent back", -30, 0.2f}};
+    const Case cases[] = {
+        {"slid only", 0, 0.7f}, {"slid, then sent far ahead", 300, 0}, {"slid, then sent back", -30, 0.2f}};
     auto build = [](World& world, Vec3 at) {
         SceneObject* tile = MakeObject(world, "Tile", {Kind::Box, at, {1.5f, 0.2f, 1.5f}, {-11, 0, 0}, true});
         MakeObject(world, "Mark", {Kind::Box, at + Vec3{0, 0.12f, 0}, {0.5f, 0.05f, 0.5f}, {-11, 0, 0}, true}, tile);
