@@ -21,7 +21,6 @@ void Component::StopAllRoutines() { GetWorld().StopRoutinesOf(*this); }
 void Component::ScheduleCall(void (Component::*method)(), float delay) { GetWorld().ScheduleCall(*this, method, delay); }
 void Component::CancelCall(void (Component::*method)()) { GetWorld().CancelCall(*this, method); }
 
-float Component::DeltaTime() const { return GetWorld().Time().deltaTime; }
 Random& Component::Rng() const { return GetWorld().Rng(); }
 StoredSettings& Component::Settings() const { return GetWorld().Settings(); }
 Input& Component::GetInput() const { return GetWorld().GetInput(); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/frame_time.h"
 #include "engine/core/inspect.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
@@ -63,7 +64,7 @@ public:
     }
 
     // Shorthands for what nearly every behaviour reaches.
-    float DeltaTime() const;
+    float DeltaTime() const { return frameTime_->deltaTime; }
     Random& Rng() const;
     StoredSettings& Settings() const;
     Input& GetInput() const;
@@ -89,6 +90,9 @@ private:
     void CancelCall(void (Component::*method)());
 
     SceneObject* object_ = nullptr;
+    // The world's clock, kept here: every slide and spin reads it each frame, and the
+    // object's own first line is rarely in cache then.
+    const FrameTime* frameTime_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -47,6 +47,7 @@ void SceneObject::RefreshActivation(bool parentActive) {
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    c->frameTime_ = &world_->Time();
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->ComponentAttached(ref);

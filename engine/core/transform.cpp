@@ -1,41 +1,70 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_object.h"
 
 namespace engine {
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool keepsZ) {
     ++version_;
+    if (!keepsZ) ++zVersion_;
     // A dirty transform's subtree is dirty already: reading a child's world matrix cleans
-    // its parents first, so no descendant can be clean below a dirty ancestor.
-    if (dirty_) return;
+    // its parents first, so no descendant can be clean below a dirty ancestor. The same
+    // holds for zDirty_, so a z change stops only where one went down before.
+    if (dirty_ && (keepsZ || zDirty_)) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    zDirty_ = zDirty_ || !keepsZ;
+    for (Transform* c : children_) c->MarkDirty(keepsZ);
 }
 
 const Mat4& Transform::LocalToWorld() const {
     if (dirty_) {
-        Mat4 local = Mat4::Trs(localPosition_, localRotation_, localScale_);
-        world_ = parent_ ? parent_->LocalToWorld() * local : local;
+        if (localDirty_) {
+            local_ = Mat4::Trs(localPosition_, localRotation_, localScale_);
+            localDirty_ = false;
+        } else {
+            local_.m[12] = localPosition_.x;
+            local_.m[13] = localPosition_.y;
+            local_.m[14] = localPosition_.z;
+        }
+        world_ = parent_ ? parent_->LocalToWorld() * local_ : local_;
         dirty_ = false;
+        zDirty_ = false;
     }
     return world_;
 }
 
+bool Transform::MoveKeepsZ(Vec3 from, Vec3 to) const {
+    if (!SameBits(from.z, to.z)) return false;
+    const bool sameX = SameBits(from.x, to.x);
+    const bool sameY = SameBits(from.y, to.y);
+    if (sameX && sameY) return true;
+    // 0·x is only 0 for finite x.
+    if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y)) return false;
+    if (!parent_) return true;
+    if (parent_->dirty_) return false;  // its z row is not known without working it out
+    // World z takes m[2]·x + m[6]·y from the local position.
+    const Mat4& m = parent_->world_;
+    return (sameX || m.m[2] == 0) && (sameY || m.m[6] == 0);
+}
+
 void Transform::SetLocalPosition(Vec3 p) {
+    const bool keepsZ = MoveKeepsZ(localPosition_, p);
     localPosition_ = p;
-    MarkDirty();
+    MarkDirty(keepsZ);
 }
 
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q.Normalized();
+    localDirty_ = true;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
+    localDirty_ = true;
     MarkDirty();
 }
 
@@ -70,7 +99,18 @@ Vec3 Transform::LossyScale() const {
 }
 
 void Transform::Rotate(Vec3 axis, float degrees, Space space) {
-    Quat turn = Quat::AngleAxis(degrees, axis);
+    // Spinners all turn by the same step about the same axis in a frame: keep the last turn.
+    struct LastTurn {
+        Vec3 axis{};
+        float degrees = 0;
+        Quat turn = Quat::AngleAxis(0, Vec3{});
+    };
+    thread_local LastTurn last;
+    if (!SameBits(degrees, last.degrees) || !SameBits(axis.x, last.axis.x) || !SameBits(axis.y, last.axis.y) ||
+        !SameBits(axis.z, last.axis.z)) {
+        last = {axis, degrees, Quat::AngleAxis(degrees, axis)};
+    }
+    const Quat turn = last.turn;
     if (space == Space::Self) {
         SetLocalRotation(localRotation_ * turn);
     } else {
@@ -104,6 +144,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localRotation_ = worldRot;
             localPosition_ = worldPos;
         }
+        localDirty_ = true;
     }
     MarkDirty();
     // Last: activation hooks may run here, and they must see the new placement.

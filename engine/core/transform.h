@@ -63,11 +63,17 @@ public:
 
     /// Bumped whenever the world placement may have changed; lets caches notice.
     std::uint32_t Version() const { return version_; }
+    /// Bumped whenever the world z of anything this transform carries may have changed. A
+    /// sideways move (no parent, or a parent whose z axis takes nothing from x or y) leaves
+    /// it, so a cache filed by z can put off looking at the rest.
+    std::uint32_t ZVersion() const { return zVersion_; }
 
 private:
     friend class SceneObject;
     friend class World;
-    void MarkDirty();
+    // keepsZ: no world z below here can have changed.
+    void MarkDirty(bool keepsZ = false);
+    bool MoveKeepsZ(Vec3 from, Vec3 to) const;
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -76,8 +82,14 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{};
+    // The local matrix: a move only rewrites its translation, rotation and scale
+    // changes make it afresh.
+    mutable Mat4 local_{};
     mutable bool dirty_ = true;
+    mutable bool zDirty_ = true;      // dirty by a change that may move something in z
+    mutable bool localDirty_ = true;  // rotation or scale changed since local_ was made
     std::uint32_t version_ = 0;
+    std::uint32_t zVersion_ = 0;
 };
 
 }  // namespace engine

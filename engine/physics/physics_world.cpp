@@ -64,14 +64,6 @@ Vec3 HalfSize(const BoxCollider& b) {
     return {std::fabs(b.size.x) * 0.5f, std::fabs(b.size.y) * 0.5f, std::fabs(b.size.z) * 0.5f};
 }
 
-bool SameBits(float a, float b) {
-    std::uint32_t x;
-    std::uint32_t y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
 bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 // The shape fields a collider's bounds depend on besides its transform.
@@ -400,6 +392,7 @@ bool PhysicsWorld::Refresh(Proxy& p, bool fileNow) {
     if (sameShape && version == p.version && !p.fresh) return false;
     p.fresh = false;
     p.version = version;
+    p.zVersion = p.transform->ZVersion();
     p.center = c.center;
     p.extent = ExtentOf(c, sphere, box);
     p.trigger = c.isTrigger;
@@ -454,10 +447,15 @@ void PhysicsWorld::Sync() {
         }
         Proxy& p = proxies_[i];
         if (!p.collider) continue;
-        // Only the version here: the collider itself is another cache miss, and its shape
+        // Only the versions here: the collider itself is another cache miss, and its shape
         // fields are checked whenever a query meets it.
-        // Reparenting moves the transform too, so a body can only change under a version bump.
-        if (((p.fresh || p.transform->Version() != p.version) && Refresh(p, true)) || rebind) p.body = BodyAbove(*p.transform);
+        // Reparenting changes z too, so a body can only change under a z version bump.
+        if (rebind) p.body = BodyAbove(*p.transform);
+        const Transform& t = *p.transform;
+        // Moved sideways: filed right, brought up to date when a query reaches it. A body's
+        // own colliders are the queries, so they are always made fresh.
+        const bool moved = p.fresh || t.Version() != p.version;
+        if (moved && (p.fresh || p.body || t.ZVersion() != p.zVersion) && Refresh(p, true)) p.body = BodyAbove(t);
         if (Querier(p)) queriers_.push_back(static_cast<std::uint32_t>(i));
     }
 }

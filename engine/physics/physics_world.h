@@ -36,7 +36,9 @@ public:
 
 private:
     // A registered collider as the step sees it (indexed by its id), with the bounds cached
-    // from its placement and shape fields, and the z cells it is filed under.
+    // from its placement and shape fields, and the z cells it is filed under. A collider
+    // that only moved sideways keeps its old bounds until a query reaches its cells: its z,
+    // and so its cells, are still right.
     struct Proxy {
         Collider* collider = nullptr;  // null while the id is free
         const Transform* transform = nullptr;
@@ -44,6 +46,7 @@ private:
         Rigidbody* body = nullptr;     // the attached one, as of the last refresh
         Bounds bounds{};
         std::uint32_t version = 0;     // the transform version the bounds were made from
+        std::uint32_t zVersion = 0;    // its z version then: while it holds, the cells are right
         Vec3 center{};                 // the shape fields they were made from
         Vec3 extent{};                 // radius or size
         std::int32_t cellLo = 0;       // filed under cells cellLo..cellHi

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/storage/resources.h"
 
 namespace {
 
+using engine::Mat4;
 using engine::Quat;
 using engine::SceneObject;
 using engine::Space;
@@ -289,6 +292,96 @@ TEST_F(EngineTransform, ReparentingTellsCachesBelow) {
     EXPECT_NE(grandchild->Version(), before);
     EXPECT_TRUE(Near(grandchild->Position(), other.TransformPoint(child->LocalPosition()) +
                                                  child->Rotation() * Vec3{0.5f, 0, 0}));
+}
+
+TEST(EngineTransformZVersion, SidewaysMovesKeepItAndEverythingElseBumpsIt) {
+    // A cache filed by z may skip what only moved sideways; anything else must tell it.
+    struct Case {
+        const char* what;
+        float parentTiltX, parentTurnY;  // degrees; the mover is the child when either is set
+        Vec3 move;                       // added to the mover's local position
+        bool turn;                       // the mover also turns
+        bool keepsZ;
+    };
+    const Case cases[] = {
+        {"a root slides in x", 0, 0, {1.5f, 0, 0}, false, true},
+        {"a root rises in y", 0, 0, {0, 2, 0}, false, true},
+        {"a root steps along z", 0, 0, {0, 0, 0.25f}, false, false},
+        {"a root turns in place", 0, 0, {}, true, false},
+        {"a child slides in x under a parent tilted about x", -11, 0, {1.5f, 0, 0}, false, true},
+        {"a child rises in y under a parent tilted about x", -11, 0, {0, 1, 0}, false, false},
+        {"a child slides in x under a parent turned about y", 0, 30, {1.5f, 0, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::World world;
+        Transform& root = world.CreateObject("R")->GetTransform();
+        root.SetPositionAndRotation({0, 0, 40}, Quat::Euler(c.parentTiltX, c.parentTurnY, 0));
+        const bool childMoves = c.parentTiltX != 0 || c.parentTurnY != 0;
+        Transform& mover = childMoves ? world.CreateObject("M", &root.Object())->GetTransform() : root;
+        Transform& leaf = world.CreateObject("L", &mover.Object())->GetTransform();
+        leaf.SetLocalPosition({0.3f, 0.5f, -0.2f});
+        const Mat4 before = leaf.LocalToWorld();
+        const std::uint32_t version = leaf.Version();
+        const std::uint32_t zVersion = leaf.ZVersion();
+        mover.SetLocalPosition(mover.LocalPosition() + c.move);
+        if (c.turn) mover.Rotate(Vec3::Up(), 30);
+        EXPECT_NE(leaf.Version(), version);
+        EXPECT_EQ(leaf.ZVersion() == zVersion, c.keepsZ);
+        if (c.keepsZ) {
+            const Mat4& after = leaf.LocalToWorld();
+            for (int i : {2, 6, 10, 14}) EXPECT_EQ(after.m[i], before.m[i]) << "z row entry " << i;
+        }
+    }
+}
+
+TEST(EngineTransformZVersion, NoWorldZChangesUnseenWhateverWasRead) {
+    // Random moves, turns and reads on a chain: whenever a leaf's z row has changed, its
+    // z version has too, however the dirty marks stood when the change came.
+    engine::World world;
+    engine::Random rng(11);
+    Transform* chain[3];
+    chain[0] = &world.CreateObject("A")->GetTransform();
+    chain[1] = &world.CreateObject("B", &chain[0]->Object())->GetTransform();
+    chain[2] = &world.CreateObject("C", &chain[1]->Object())->GetTransform();
+    chain[0]->SetRotation(Quat::Euler(-11, 0, 0));
+    chain[1]->SetLocalPosition({0, 0.5f, 0});
+    chain[2]->SetLocalPosition({0.4f, 0.3f, 0.2f});
+    auto zRow = [&] {
+        const Mat4& m = chain[2]->LocalToWorld();
+        return std::array<float, 4>{m.m[2], m.m[6], m.m[10], m.m[14]};
+    };
+    std::array<float, 4> seen = zRow();
+    std::uint32_t seenVersion = chain[2]->ZVersion();
+    int sideways = 0;
+    for (int step = 0; step < 3000; ++step) {
+        Transform& t = *chain[rng.Range(0, 3)];
+        const float pick = rng.Value();
+        const Vec3 p = t.LocalPosition();
+        if (pick < 0.5f) {
+            t.SetLocalPosition({p.x + rng.Range(-1.0f, 1.0f), p.y, p.z});
+            ++sideways;
+        } else if (pick < 0.6f) {
+            t.SetLocalPosition({p.x, p.y + rng.Range(-1.0f, 1.0f), p.z});
+        } else if (pick < 0.7f) {
+            t.SetLocalPosition({p.x, p.y, p.z + rng.Range(-1.0f, 1.0f)});
+        } else if (pick < 0.75f) {
+            t.Rotate(Vec3::Right(), rng.Range(-5.0f, 5.0f));
+        } else if (pick < 0.8f) {
+            t.SetLocalScale(Vec3::One() * rng.Range(0.5f, 2.0f));
+        } else {
+            t.LocalToWorld();  // a reader in between cleans part of the chain
+        }
+        if (rng.Value() < 0.3f) {
+            const std::array<float, 4> now = zRow();
+            if (chain[2]->ZVersion() == seenVersion) {
+                ASSERT_EQ(now, seen) << "z changed unseen at step " << step;
+            }
+            seen = now;
+            seenVersion = chain[2]->ZVersion();
+        }
+    }
+    EXPECT_GT(sideways, 1000);
 }
 
 /// Records the placement its OnEnable saw.

@@ -710,6 +710,67 @@ TEST(PhysicsRaycast, NearestHitWinsWhateverTheOrder) {
     EXPECT_NEAR(hit.distance, 0.1f, 1e-5f);
 }
 
+TEST(PhysicsRaycast, TilesMovedWhileNobodyLookedAreFoundWhereTheyAre) {
+    // Tiles far from the body slide for many frames unseen, then some are sent along z;
+    // rays and the body must meet them where they are, as in a world built there fresh.
+    struct Case {
+        const char* what;
+        float finalDz;  // the last move
+        float finalDx;
+    };
+    const Case cases[] = {
+        {"slid only", 0, 0.7f}, {"slid, then sent far ahead", 300, 0}, {"slid, then sent back", -30, 0.2f}};
+    auto build = [](World& world, Vec3 at) {
+        SceneObject* tile = MakeObject(world, "Tile", {Kind::Box, at, {1.5f, 0.2f, 1.5f}, {-11, 0, 0}, true});
+        MakeObject(world, "Mark", {Kind::Box, at + Vec3{0, 0.12f, 0}, {0.5f, 0.05f, 0.5f}, {-11, 0, 0}, true}, tile);
+        return tile;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        SceneObject* ball = Kinematic(MakeObject(world, "Ball", {Kind::Sphere, {0, 5, 0}, {0.25f, 0, 0}, {}, true}));
+        std::vector<SceneObject*> tiles;
+        for (int i = 0; i < 6; ++i) tiles.push_back(build(world, {0, 0, 40.0f + 5.0f * static_cast<float>(i)}));
+        for (int frame = 0; frame < 90; ++frame) {
+            for (std::size_t i = 0; i < tiles.size(); ++i) {
+                Transform& t = tiles[i]->GetTransform();
+                const Vec3 p = t.Position();
+                t.SetPosition({std::sin(0.07f * static_cast<float>(frame) + static_cast<float>(i)) * 2, p.y, p.z});
+            }
+            world.Step(kDt);
+        }
+        Transform& moved = tiles[2]->GetTransform();
+        moved.SetPosition(moved.Position() + Vec3{c.finalDx, 0, c.finalDz});
+        const Vec3 at = moved.Position();
+
+        World fresh;
+        build(fresh, at);
+        for (float dx : {-0.6f, 0.0f, 0.3f}) {
+            const Vec3 from{at.x + dx, 3, at.z + 0.1f};
+            RaycastHit hit;
+            RaycastHit want;
+            ASSERT_TRUE(fresh.Physics().Raycast(from, {0, -1, 0}, 10, &want));
+            ASSERT_TRUE(world.Physics().Raycast(from, {0, -1, 0}, 10, &hit));
+            EXPECT_EQ(hit.collider->Object().Name(), want.collider->Object().Name());
+            EXPECT_EQ(&hit.collider->Object().GetTransform().Root(), &moved);
+            EXPECT_NEAR(hit.distance, want.distance, 1e-5f);
+        }
+        if (c.finalDz != 0) {
+            // Nothing is left behind where it was.
+            const Vec3 old{at.x, 3, at.z - c.finalDz + 0.1f};
+            RaycastHit hit;
+            EXPECT_FALSE(world.Physics().Raycast(old, {0, -1, 0}, 10, &hit) &&
+                         &hit.collider->Object().GetTransform().Root() == &moved);
+        }
+        // The body comes down onto the moved tile: both of its boxes are met.
+        ball->GetTransform().SetPosition(at + Vec3{0, 0.1f, 0});
+        world.Step(kDt);
+        std::vector<std::string> met = ProbeOf(ball).entered;
+        std::sort(met.begin(), met.end());
+        EXPECT_EQ(met, (std::vector<std::string>{"Mark", "Tile"}));
+    }
+}
+
 TEST(PhysicsRaycast, ReachEndsAtMaxDistance) {
     // The ray starts 0.5 up and reaches 2 units down: a surface 1.5 below the ground line.
     constexpr float kEps = 1e-3f;
