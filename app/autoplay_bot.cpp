@@ -34,8 +34,10 @@ bool AutoplayBot::PickTarget(engine::World& /*world*/, float ballZ) {
         if (z > ballZ + 1e-3f && (!next || z < next->GetTransform().Position().z)) next = tile;
     }
     if (!next) return false;
-    if (target_.tile != next) {
+    // A reload makes new tiles, and one may sit where an old one was: the run counts too.
+    if (target_.tile != next || target_.run != gm) {
         target_.tile = next;
+        target_.run = gm;
         seenCount_ = 0;
         // A coin without an obstacle beside it tempts now and then; otherwise the centre.
         float offset = 0;

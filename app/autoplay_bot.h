@@ -33,6 +33,7 @@ public:
 private:
     struct Target {
         const void* tile = nullptr;
+        const void* run = nullptr;  // the game manager the tile belonged to
         float aimOffset = 0;  // from the tile's centre, chosen once per tile
     };
     bool PickTarget(engine::World& world, float ballZ);
