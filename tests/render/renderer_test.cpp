@@ -256,6 +256,46 @@ TEST_F(RenderTest, BackgroundSpritesDrawBehindMeshesByTheirSortingOrder) {
     EXPECT_EQ(DominantChannel(frame.Pixel(5, 5)), 0);
 }
 
+// A sprite with a negative order is the backdrop, behind every mesh wherever it stands; one
+// with order 0 or more stands in the world (a tile's top) and hides what lies behind it.
+TEST_F(RenderTest, BackdropSpritesGoBehindAndWorldSpritesAreDepthTested) {
+    auto box = MakeBox({1, 1, 1});
+    AddMesh("Far", box.get(), {-1, 0, 8}, {0.1f, 1, 0.1f, 1});
+    AddMesh("Near", box.get(), {1, 0, 4}, {0.1f, 1, 0.1f, 1});
+    auto red = std::make_shared<engine::Texture>(2, 2, Rgba8{255, 0, 0, 255});
+    engine::Sprite redSprite("Red", red);
+    auto addSprite = [&](const char* name, float x, int order) {
+        engine::SceneObject* o = world.CreateObject(name);
+        o->GetTransform().SetPosition({x, 0, 6});  // between the two boxes
+        auto* s = o->AddComponent<engine::SpriteRenderer>();
+        s->sprite = &redSprite;
+        s->size = {3, 3};
+        s->sortingOrder = order;
+    };
+    addSprite("Backdrop", -1, -1);
+    addSprite("InTheWorld", 1, 0);
+    const engine::Texture frame = Draw();
+    auto at = [&](Vec3 p) {
+        const Vec3 s = camera->WorldToScreenPoint(p);
+        return DominantChannel(frame.Pixel(static_cast<int>(s.x), static_cast<int>(s.y)));
+    };
+    EXPECT_EQ(at({-1, 0, 8}), 1) << "the backdrop stays behind the far box";
+    EXPECT_EQ(at({1, 0, 4}), 1) << "the near box stands in front of the world sprite";
+    EXPECT_EQ(at({1, 1.2f, 6}), 0) << "the world sprite beside the near box";
+}
+
+// A UI image turned about z (a spinning disc) is drawn turned about its centre.
+TEST_F(RenderTest, ATurnedUiImageIsDrawnTurned) {
+    engine::SceneObject* o = Place("Disc", {50, 100, 100, 100});
+    o->AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    EXPECT_EQ(DominantChannel(Draw().Pixel(53, 103)), 0) << "upright: the corner is filled";
+    o->GetTransform().SetLocalEulerAngles({0, 0, 45});
+    const engine::Texture frame = Draw();
+    EXPECT_EQ(frame.Pixel(53, 103), engine::ToRgba8(kClear)) << "turned: the corner is empty";
+    EXPECT_EQ(DominantChannel(frame.Pixel(100, 150)), 0);
+    EXPECT_EQ(DominantChannel(frame.Pixel(100, 88)), 0) << "the turned square's tip stands above the rect";
+}
+
 TEST_F(RenderTest, ParticlesOfAPlayingSystemAreDrawnTheSameEveryTime) {
     engine::SceneObject* o = world.CreateObject("Burst");
     o->GetTransform().SetPosition({0, 0, 8});

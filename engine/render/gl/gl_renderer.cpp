@@ -837,7 +837,7 @@ void GlRenderer::DrawCanvases(World& world) {
                         ReportMissing(world, "sprite texture", sprite->name);
                     }
                 }
-                quads_.AddRect(r.x, r.y, r.XMax(), r.YMax(), u0, v0, u1, v1, color, tex);
+                AddTurnedRect(item.graphic->GetTransform().Rotation(), r, u0, v0, u1, v1, color, tex);
             } else if (auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
                 const GLuint tex = textures_.Get(raw->SharedTexture(), raw->TextureVersion());
                 const Rect& uv = raw->uvRect;
@@ -845,6 +845,26 @@ void GlRenderer::DrawCanvases(World& world) {
             }
         }
     }
+}
+
+void GlRenderer::AddTurnedRect(Quat rotation, const Rect& r, float u0, float v0, float u1, float v1, Rgba8 color,
+                               GLuint texture) {
+    // The UI lays rects out upright; a turn about z (a spinning disc) turns the quad about
+    // its centre. Screen y points down, so a turn that is anticlockwise on a y-up canvas
+    // is anticlockwise on screen too.
+    const Vec3 across = rotation * Vec3{1, 0, 0};
+    if (std::fabs(across.y) < 1e-6f) {
+        quads_.AddRect(r.x, r.y, r.XMax(), r.YMax(), u0, v0, u1, v1, color, texture);
+        return;
+    }
+    const float angle = std::atan2(across.y, across.x);
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    const float hx = r.width * 0.5f, hy = r.height * 0.5f;
+    auto at = [&](float dx, float dy, float u, float v) {
+        return GlQuadBatch::Corner{{cx + dx * c + dy * s, cy - dx * s + dy * c, 0}, u, v};
+    };
+    quads_.Add({at(-hx, -hy, u0, v0), at(hx, -hy, u1, v0), at(hx, hy, u1, v1), at(-hx, hy, u0, v1)}, color, texture);
 }
 
 void GlRenderer::DrawAdCard(World& world) {

@@ -102,6 +102,7 @@ private:
     void DrawParticles(std::size_t firstFloat);
     void DrawTextMeshes(World& world);
     void DrawCanvases(World& world);
+    void AddTurnedRect(Quat rotation, const Rect& r, float u0, float v0, float u1, float v1, Rgba8 color, GLuint texture);
     void DrawAdCard(World& world);
     GpuMesh* Upload(const Mesh& mesh);
     const Font* FontFor(World& world, bool bold);
