@@ -91,6 +91,9 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     world.Log().Write("Progress is kept in " + settingsFile.string());
     engine::AttachPlatformServices(world, std::make_unique<engine::DesktopPlatformServices>(world, window->Handle()));
     renderer.InstallScreenCapture(world);
+    // Drawn inside the frame, after its late updates and before a scene load at its end: a
+    // freshly loaded scene is first drawn once its objects have started.
+    world.onRender = [&renderer](engine::World& w) { renderer.Render(w, w.Screen().width, w.Screen().height); };
     engine::OpenAlBackend::Options sound;
     sound.log = world.Log().Sink();
     world.Audio().SetBackend(engine::OpenAlBackend::Open(sound));  // none: silence, and a log line
@@ -169,7 +172,6 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         const bool last = options.frames > 0 && ++frame >= options.frames;
         if (last && !options.shot.empty()) world.RequestScreenCapture(std::filesystem::absolute(options.shot));
         world.Step(pacer.BeginFrame(Now()));
-        renderer.Render(world, world.Screen().width, world.Screen().height);
         if (last || world.App().quitRequested) running = false;
         window->Swap();
         const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSyncActive);
