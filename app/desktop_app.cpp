@@ -88,7 +88,12 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     engine::World world(std::move(services));
     world.Log().SetKeeping(false);
     world.Log().SetEcho([](std::string_view line) { std::cerr << "[hop] " << line << '\n'; });
-    world.Log().Write("Progress is kept in " + settingsFile.string());
+    if (made) {
+        world.Log().Write("The data folder " + dataDir.string() + " cannot be made (" + made.message() +
+                          "); progress of this session will not be kept");
+    } else {
+        world.Log().Write("Progress is kept in " + settingsFile.string());
+    }
     engine::AttachPlatformServices(world, std::make_unique<engine::DesktopPlatformServices>(world, window->Handle()));
     renderer.InstallScreenCapture(world);
     // Drawn inside the frame, after its late updates and before a scene load at its end: a
