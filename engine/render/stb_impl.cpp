@@ -1,5 +1,6 @@
-// The one translation unit that compiles the image decoder and encoder. They are third-party
-// single-header libraries: their own warnings are silenced here, and only here.
+// The one translation unit that compiles the image decoder and encoder and the glyph
+// rasteriser. They are third-party single-header libraries: their own warnings are silenced
+// here, and only here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -53,5 +54,11 @@ static unsigned char* HopZlibCompress(unsigned char* data, int size, int* outSiz
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+
+// Fonts are baked with the rectangle packer that comes with the rasteriser.
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
 
 #pragma GCC diagnostic pop
