@@ -2,12 +2,10 @@
 // by itself, and what it drew is a decodable picture of the game.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,47 +15,20 @@
 
 #include "engine/render/image_codec.h"
 #include "tests/scenarios/sim_fixture.h"
-
-extern char** environ;
+#include "tests/support/program.h"
 
 namespace hop::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// Runs the program with its arguments (no shell) and returns its exit status, or -1; its
-/// standard error goes to `errorFile` when one is given.
-int RunProgram(std::vector<std::string> args, const fs::path& errorFile = {}) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errorFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    // Under the sanitizer build the child's exit would report what system libraries keep
-    // (SDL's D-Bus connection, GL driver modules unloaded before the report can name them);
-    // leaks of our own code are checked by the tests that run in this process.
-    std::vector<std::string> env;
+/// The game, started directly. Under the sanitizer build its exit would report what system
+/// libraries keep (SDL's D-Bus connection, GL driver modules unloaded before the report can
+/// name them); leaks of our own code are checked by the tests that run in this process.
+ProgramResult RunGame(std::vector<std::string> args) {
     std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    for (char** e = environ; *e; ++e) {
-        const std::string_view entry = *e;
-        if (entry.starts_with("ASAN_OPTIONS=")) asan = std::string(entry) + ":detect_leaks=0";
-        else env.emplace_back(entry);
-    }
-    env.push_back(asan);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (const char* mine = std::getenv("ASAN_OPTIONS")) asan = std::string("ASAN_OPTIONS=") + mine + ":detect_leaks=0";
+    return RunProgram(std::move(args), {asan});
 }
 
 std::string ReadText(const fs::path& file) {
@@ -77,10 +48,10 @@ TEST(DesktopWindow, OpensOnADisplayPlaysAndQuitsAfterItsFrames) {
     const fs::path dir = TestDataFolder("hop_window");
     fs::remove_all(dir);
     const fs::path shot = dir / "last.png";
-    const int status = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 720x1280x24", HOP_BINARY, "--scene", "Game",
+    const ProgramResult run = RunGame({"xvfb-run", "-a", "-s", "-screen 0 720x1280x24", HOP_BINARY, "--scene", "Game",
                             "--autoplay", "--seed", "5", "--frames", "90", "--shot", shot.string(), "--data-dir",
                             dir.string()});
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(run.status, 0) << run.output;
     const std::string bytes = ReadText(shot);
     const auto decoded = engine::DecodeImage(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -102,17 +73,13 @@ TEST(DesktopWindow, OpensOnADisplayPlaysAndQuitsAfterItsFrames) {
 }
 
 TEST(DesktopWindow, WithoutADisplaySaysSoInOneLine) {
-    const fs::path dir = TestDataFolder("hop_nodisplay");
-    fs::create_directories(dir);
-    const fs::path err = dir / "err.txt";
     // env -u takes both display variables away from the child alone.
-    const int status = RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", HOP_BINARY}, err);
-    EXPECT_EQ(status, 1);
-    const std::string text = ReadText(err);
+    const ProgramResult run = RunGame({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", HOP_BINARY});
+    EXPECT_EQ(run.status, 1);
+    const std::string& text = run.output;
     EXPECT_NE(text.find("no display"), std::string::npos) << text;
     EXPECT_NE(text.find("hop sim"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 // drawn screenshot of a death, and the `shot` command.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -19,8 +16,7 @@
 #include "themes/tiles_color_changer.h"
 #include "tests/render/render_fixture.h"
 #include "tests/scenarios/sim_fixture.h"
-
-extern char** environ;
+#include "tests/support/program.h"
 
 namespace hop::testing {
 namespace {
@@ -124,19 +120,7 @@ TEST_F(GameFrames, AFrameOfPlayShowsTheBallAndTheTilesWhereTheCameraSeesThem) {
 }
 
 /// pngcheck's verdict on a file: its exit status.
-int PngCheck(const fs::path& file) {
-    const std::string path = file.string();
-    char name[] = "pngcheck";
-    char quiet[] = "-q";
-    std::vector<char> arg(path.begin(), path.end());
-    arg.push_back('\0');
-    char* argv[] = {name, quiet, arg.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "pngcheck", nullptr, nullptr, argv, environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int PngCheck(const fs::path& file) { return RunProgram({"pngcheck", "-q", file.string()}).status; }
 
 TEST_F(GameFrames, TheScreenshotOfADeathIsTheDrawnFrameAndTheGameOverScreenShowsIt) {
     Play(30);
