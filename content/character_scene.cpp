@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/canvas_building.h"
 #include "content/services.h"
 #include "content/themes_content.h"
 #include "engine/render/camera.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween.h"
@@ -41,41 +41,20 @@ const Color kSelect{0.30f, 0.85f, 0.45f, 1};
 const Color kButton{0.27f, 0.62f, 1.0f, 1};
 const Color kMuted{0.55f, 0.55f, 0.62f, 1};
 
-/// A UI object placed at `anchor` of its parent with an image: the sprite "UI/<name>" when
-/// it is registered, else a plain rect of `color`.
+/// An image of `color`, or the sprite "UI/<name>" tinted by it where that is registered.
 engine::Image* Box(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                    Color color, const char* uiSprite) {
-    SceneObject* o = w.CreateObject(name, parent);
-    auto* rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    auto* image = o->AddComponent<engine::Image>();
-    image->color = color;
+    std::string path;
     if (uiSprite) {
-        std::string path = "UI/";
+        path = "UI/";
         path += uiSprite;
-        if (w.Assets().Has(path)) {
-            image->sprite = w.Assets().Load<engine::Sprite>(path);
-            // White shapes take the authored colour as their tint; the coin is painted in colour.
-            if (std::string_view(uiSprite) == "Coin") image->color = Color::White();
-        }
     }
-    return image;
+    return AddImage(w, name, parent, anchor, position, size, color, path);
 }
 
 engine::Text* Caption(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                       const char* words, int fontSize) {
-    SceneObject* o = w.CreateObject(name, parent);
-    auto* rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = words;
-    t->fontSize = fontSize;
-    t->fontStyle = engine::FontStyle::Bold;
-    return t;
+    return AddText(w, name, parent, anchor, position, size, words, fontSize, engine::FontStyle::Bold);
 }
 
 engine::Button* Control(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size,

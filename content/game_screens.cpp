@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/art/art_assets.h"
+#include "content/canvas_building.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -31,39 +32,14 @@ const Color kAccent{1.0f, 0.78f, 0.22f, 1};
 const Color kButton{0.27f, 0.62f, 1.0f, 1};
 const Color kQuiet{1, 1, 1, 0.9f};
 
-engine::RectTransform* Rect(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    SceneObject* o = w.CreateObject(name, parent);
-    auto* rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
-
-engine::Text* Label(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
-                    const char* words, int fontSize, engine::FontStyle style = engine::FontStyle::Normal) {
-    auto* rt = Rect(w, name, parent, anchor, position, size);
-    auto* t = rt->Object().AddComponent<engine::Text>();
-    t->text = words;
-    t->fontSize = fontSize;
-    t->fontStyle = style;
-    return t;
-}
-
-SceneObject* Panel(World& w, const char* name, SceneObject* parent) {
-    auto* rt = Rect(w, name, parent, {0.5f, 0.5f}, {}, {});
-    rt->Stretch();
-    return &rt->Object();
-}
-
 engine::Button* Button(World& w, const char* name, SceneObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                        Color color, const char* caption, std::function<void()> onClick) {
-    auto* rt = Rect(w, name, parent, anchor, position, size);
+    auto* rt = AddRect(w, name, parent, anchor, position, size);
     auto* image = rt->Object().AddComponent<engine::Image>();
     image->color = color;
     auto* button = rt->Object().AddComponent<engine::Button>();
     button->onClick.AddListener(std::move(onClick));
-    if (caption && *caption) Label(w, "Label", &rt->Object(), {0.5f, 0.5f}, {}, size, caption, 56, engine::FontStyle::Bold);
+    if (caption && *caption) AddText(w, "Label", &rt->Object(), {0.5f, 0.5f}, {}, size, caption, 56, engine::FontStyle::Bold);
     return button;
 }
 
@@ -88,7 +64,7 @@ void Dress(World& w, const Look& look) {
     if (!look.icon) return;
     const Vec2 size = o->GetComponent<engine::RectTransform>()->sizeDelta;
     const float side = look.iconSize > 0 ? look.iconSize : std::min(size.x, size.y) * 0.62f;
-    Rect(w, "Icon", o, look.iconAnchor, look.iconAt, {side, side})->Object().AddComponent<engine::Image>()->sprite =
+    AddRect(w, "Icon", o, look.iconAnchor, look.iconAt, {side, side})->Object().AddComponent<engine::Image>()->sprite =
         art::LoadUiSprite(w, look.icon);
 }
 
@@ -109,13 +85,13 @@ void BuildRunScreens(World& world) {
     const Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
 
     // The run display.
-    SceneObject* gameplay = Panel(world, "Gameplay", canvasObject);
+    SceneObject* gameplay = AddPanel(world, "Gameplay", canvasObject, Color::Clear());
     ui->gameplayUI = gameplay;
-    ui->scoreTxt = Label(world, "Score", gameplay, top, {0, -260}, {600, 200}, "0", 160, engine::FontStyle::Bold);
-    ui->bestScoreTxt = Label(world, "BestScore", gameplay, top, {0, -400}, {600, 80}, "0", 56);
-    auto* coinIcon = Rect(world, "CoinIcon", gameplay, {1, 1}, {-260, -120}, {64, 64});
+    ui->scoreTxt = AddText(world, "Score", gameplay, top, {0, -260}, {600, 200}, "0", 160, engine::FontStyle::Bold);
+    ui->bestScoreTxt = AddText(world, "BestScore", gameplay, top, {0, -400}, {600, 80}, "0", 56);
+    auto* coinIcon = AddRect(world, "CoinIcon", gameplay, {1, 1}, {-260, -120}, {64, 64});
     coinIcon->Object().AddComponent<engine::Image>()->color = kAccent;
-    ui->coinsTxt = Label(world, "Coins", gameplay, {1, 1}, {-130, -120}, {180, 80}, "0", 56);
+    ui->coinsTxt = AddText(world, "Coins", gameplay, {1, 1}, {-130, -120}, {180, 80}, "0", 56);
 
     // The start control, low on the screen where the thumb is; drags elsewhere steer. Above
     // it the hint: the hand between two arrows, over "Drag to steer" on its pill.
@@ -125,21 +101,21 @@ void BuildRunScreens(World& world) {
                                       ui->Startgame();
                                   });
     ui->playBtn = &play->Object();
-    ui->hand = &Rect(world, "Hand", canvasObject, centre, {0, -290}, {140, 160})->Object();
+    ui->hand = &AddRect(world, "Hand", canvasObject, centre, {0, -290}, {140, 160})->Object();
     ui->hand->AddComponent<engine::Image>()->color = kQuiet;
-    ui->btn = &Rect(world, "HintButton", canvasObject, centre, {0, -470}, {620, 110})->Object();
+    ui->btn = &AddRect(world, "HintButton", canvasObject, centre, {0, -470}, {620, 110})->Object();
     ui->btn->AddComponent<engine::Image>()->color = kButton;
-    ui->left = &Rect(world, "HintLeft", canvasObject, centre, {-260, -290}, {90, 90})->Object();
+    ui->left = &AddRect(world, "HintLeft", canvasObject, centre, {-260, -290}, {90, 90})->Object();
     ui->left->AddComponent<engine::Image>()->color = kQuiet;
-    ui->right = &Rect(world, "HintRight", canvasObject, centre, {260, -290}, {90, 90})->Object();
+    ui->right = &AddRect(world, "HintRight", canvasObject, centre, {260, -290}, {90, 90})->Object();
     ui->right->AddComponent<engine::Image>()->color = kQuiet;
-    ui->text = &Label(world, "HintText", canvasObject, centre, {0, -470}, {620, 110}, "Drag to steer", 56)->Object();
+    ui->text = &AddText(world, "HintText", canvasObject, centre, {0, -470}, {620, 110}, "Drag to steer", 56)->Object();
 
     // The revive offer.
-    SceneObject* revive = Panel(world, "Revive", canvasObject);
+    SceneObject* revive = AddPanel(world, "Revive", canvasObject, Color::Clear());
     revive->AddComponent<engine::Image>()->color = kPanel;
     ui->reviveUI = revive;
-    Label(world, "Title", revive, centre, {0, 420}, {900, 140}, "Continue?", 110, engine::FontStyle::Bold);
+    AddText(world, "Title", revive, centre, {0, 420}, {900, 140}, "Continue?", 110, engine::FontStyle::Bold);
     Button(world, "WatchVideoBtn", revive, centre, {0, 80}, {640, 180}, kAccent, "Watch video",
            press(&UIManager::ShowRewarrded));
     Button(world, "NoThanksBtn", revive, centre, {0, -180}, {520, 140}, kButton, "No thanks",
@@ -148,11 +124,11 @@ void BuildRunScreens(World& world) {
            press(&UIManager::SkipReviveBtn));
 
     // The game-over screen.
-    SceneObject* over = Panel(world, "GameOver", canvasObject);
+    SceneObject* over = AddPanel(world, "GameOver", canvasObject, Color::Clear());
     over->AddComponent<engine::Image>()->color = kPanel;
     ui->gameOverUI = over;
-    Label(world, "Title", over, top, {0, -200}, {900, 140}, "Game Over", 110, engine::FontStyle::Bold);
-    auto* shot = Rect(world, "Screenshot", over, centre, {0, 180}, {540, 960});
+    AddText(world, "Title", over, top, {0, -200}, {900, 140}, "Game Over", 110, engine::FontStyle::Bold);
+    auto* shot = AddRect(world, "Screenshot", over, centre, {0, 180}, {540, 960});
     ui->shareImage = shot->Object().AddComponent<engine::RawImage>();
     engine::Button* restart = Button(world, "RestartBtn", over, bottom, {0, 420}, {520, 170}, kAccent, "Replay", [ui] {
         ui->PlayButtonSound();
@@ -166,19 +142,19 @@ void BuildRunScreens(World& world) {
     ui->shareBtn = &share->Object();
     ui->dailyRewardBtn = Button(world, "DailyRewardBtn", over, bottom, {160, 220}, {320, 150}, kAccent, "",
                                 press(&UIManager::DailyRewardBtn));
-    ui->rewardText = Label(world, "RewardText", &ui->dailyRewardBtn->Object(), centre, {}, {320, 150}, "Grap", 52,
+    ui->rewardText = AddText(world, "RewardText", &ui->dailyRewardBtn->Object(), centre, {}, {320, 150}, "Grap", 52,
                            engine::FontStyle::Bold);
     engine::Button* coinsAd = Button(world, "WatchAdForCoinsBtn", over, bottom, {0, 60}, {520, 120}, kButton,
                                      "+50 coins", press(&UIManager::WatchAdForCoinsBtn));
     ui->watchAdForCoinsBtn = &coinsAd->Object();
 
     // The coin reward counter, over everything.
-    SceneObject* counter = Panel(world, "RewardedCoins", canvasObject);
-    auto* sun = Rect(world, "Sunburst", counter, centre, {0, 200}, {700, 700});
+    SceneObject* counter = AddPanel(world, "RewardedCoins", canvasObject, Color::Clear());
+    auto* sun = AddRect(world, "Sunburst", counter, centre, {0, 200}, {700, 700});
     sun->Object().AddComponent<engine::Image>()->color = {1, 0.9f, 0.4f, 0.6f};
     auto* coins = counter->AddComponent<MarquilGames::RewardedCoinsController>();
     coins->sunbrust = &sun->Object();
-    coins->coinTxt = Label(world, "CoinCount", counter, centre, {0, 200}, {600, 200}, "0", 140, engine::FontStyle::Bold);
+    coins->coinTxt = AddText(world, "CoinCount", counter, centre, {0, 200}, {600, 200}, "0", 140, engine::FontStyle::Bold);
     ui->rewardedCoinsControl = coins;
 
     // Sound switch and the two fold-out button groups.
@@ -189,7 +165,7 @@ void BuildRunScreens(World& world) {
                                       {0.5f, 0.5f, 0.55f, 1}, "", press(&UIManager::ToggleSound));
     ui->soundOffBtn = &soundOff->Object();
 
-    auto* settings = Rect(world, "SettingsGroup", canvasObject, {0, 1}, {110, -260}, {120, 360});
+    auto* settings = AddRect(world, "SettingsGroup", canvasObject, {0, 1}, {110, -260}, {120, 360});
     Button(world, "SettingBtn", &settings->Object(), {0.5f, 1}, {0, -60}, {120, 120}, kButton, "",
            press(&UIManager::SettingBtn));
     Button(world, "BackBtn", &settings->Object(), {0.5f, 1}, {0, -200}, {120, 120}, kButton, "",
@@ -203,7 +179,7 @@ void BuildRunScreens(World& world) {
     };
     ui->settingAnim = settingAnim;
 
-    auto* services = Rect(world, "ServicesGroup", canvasObject, {1, 1}, {-110, -260}, {120, 520});
+    auto* services = AddRect(world, "ServicesGroup", canvasObject, {1, 1}, {-110, -260}, {120, 520});
     Button(world, "RateBtn", &services->Object(), {0.5f, 1}, {0, -60}, {120, 120}, kButton, "",
            press(&UIManager::RateAppBtn));
     Button(world, "TwitterBtn", &services->Object(), {0.5f, 1}, {0, -200}, {120, 120}, kButton, "",

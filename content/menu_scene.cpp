@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/menu_ui.h"
+#include "content/canvas_building.h"
 #include "content/services.h"
 #include "content/song_catalogue.h"
 #include "content/song_library.h"

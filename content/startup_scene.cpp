@@ -1,6 +1,6 @@
 #include "content/startup_scene.h"
 
-#include "content/menu_ui.h"
+#include "content/canvas_building.h"
 #include "content/services.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas.h"

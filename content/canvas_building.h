@@ -13,6 +13,8 @@ class RectTransform;
 class Sprite;
 }  // namespace engine
 
+// What the scenes' canvases are built from: rects placed by an anchor, panels, images that
+// show their art when it is registered, texts and buttons.
 namespace hop::content {
 
 /// The menu's palette, shared by the start-up scene so the two read as one app.

@@ -1,4 +1,4 @@
-#include "content/menu_ui.h"
+#include "content/canvas_building.h"
 
 #include <algorithm>
 #include <string>
