@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -10,16 +11,19 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
+#include "app/desktop_replay.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/core/world.h"
+#include "engine/platform/screen_frame.h"
 #include "engine/platform/sdl/desktop_services.h"
-#include "engine/render/gl/gl_renderer.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/storage/stored_settings.h"
+#include "engine/ui/toast.h"
 
 namespace hop::app {
 
@@ -28,6 +32,8 @@ namespace {
 // A second press of the close button within this many seconds quits, whatever the game
 // made of the first (it reaches the game as the back key).
 constexpr double kCloseAgainWindow = 3.0;
+// A recorded session runs at the game's own frame rate, whatever the machine manages.
+constexpr float kReplayFrameTime = 1.0f / 60.0f;
 
 std::filesystem::path UserDataFolder() {
     char* path = SDL_GetPrefPath("hopstudio", "hop");  // creates it; XDG_DATA_HOME on Linux
@@ -75,6 +81,14 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         err << "hop: the renderer could not start: " << renderer.Error() << "\n";
         return 1;
     }
+    DesktopReplay replay;
+    if (!options.replay.empty()) {
+        std::string why;
+        if (!replay.Load(options.replay, why)) {
+            err << "hop: " << why << "\n";
+            return 2;
+        }
+    }
 
     std::filesystem::path dataDir = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
     std::error_code made;
@@ -96,9 +110,12 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     }
     engine::AttachPlatformServices(world, std::make_unique<engine::DesktopPlatformServices>(world, window->Handle()));
     renderer.InstallScreenCapture(world);
+    // The game's portrait frame inside the drawable; the rest of the window shows bars.
+    int drawableWidth = 0, drawableHeight = 0;
+    engine::PixelRect frameRect;
     // Drawn inside the frame, after its late updates and before a scene load at its end: a
     // freshly loaded scene is first drawn once its objects have started.
-    world.onRender = [&renderer](engine::World& w) { renderer.Render(w, w.Screen().width, w.Screen().height); };
+    world.onRender = [&](engine::World& w) { renderer.Render(w, drawableWidth, drawableHeight, frameRect); };
     engine::OpenAlBackend::Options sound;
     sound.log = world.Log().Sink();
     world.Audio().SetBackend(engine::OpenAlBackend::Open(sound));  // none: silence, and a log line
@@ -116,15 +133,18 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
 
     engine::SdlInput input;
     auto fitToWindow = [&] {
-        int ww = 0, wh = 0, dw = 0, dh = 0;
+        int ww = 0, wh = 0;
         window->WindowSize(ww, wh);
-        window->DrawableSize(dw, dh);
-        input.SetSizes(ww, wh, dw, dh);
-        world.Screen().width = dw;
-        world.Screen().height = dh;
+        window->DrawableSize(drawableWidth, drawableHeight);
+        frameRect = engine::FitPortraitFrame(drawableWidth, drawableHeight);
+        input.SetSizes(ww, wh, drawableWidth, drawableHeight, frameRect);
+        world.Screen().width = std::max(1, frameRect.width);
+        world.Screen().height = std::max(1, frameRect.height);
         if (engine::PlatformServices* platform = engine::FindPlatformServices(world)) {
             const engine::DisplayMetrics metrics = platform->Display().Metrics();
-            if (metrics.ydpi > 0) world.Screen().dpi = metrics.ydpi * static_cast<float>(dh) / static_cast<float>(wh);
+            if (metrics.ydpi > 0 && wh > 0) {
+                world.Screen().dpi = metrics.ydpi * static_cast<float>(drawableHeight) / static_cast<float>(wh);
+            }
         }
     };
     fitToWindow();
@@ -140,6 +160,8 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     long frame = 0;
     bool running = true;
     while (running) {
+        // A recorded session's events for the coming frame go into SDL's queue first.
+        const auto& replayShots = replay.Play(frame + 1, *window);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (input.Handle(event, world.GetInput())) {
@@ -147,8 +169,12 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
                     running = false;
                     break;
                 case engine::WindowRequest::Close:
-                    if (Now() - lastClose < kCloseAgainWindow) running = false;
-                    else world.Log().Write("The close button is the back key; press it again to quit.");
+                    if (Now() - lastClose < kCloseAgainWindow) {
+                        running = false;
+                    } else {
+                        engine::Toast::Of(world).Show("Press again to quit", static_cast<float>(kCloseAgainWindow));
+                        world.Log().Write("The close button is the back key; press it again to quit.");
+                    }
                     lastClose = Now();
                     break;
                 case engine::WindowRequest::FocusLost:
@@ -174,9 +200,12 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
             vSyncAsked = wantVSync;
         }
         if (bot) bot->BeforeStep(world);
-        const bool last = options.frames > 0 && ++frame >= options.frames;
+        ++frame;
+        const bool last = options.frames > 0 && frame >= options.frames;
         if (last && !options.shot.empty()) world.RequestScreenCapture(std::filesystem::absolute(options.shot));
-        world.Step(pacer.BeginFrame(Now()));
+        for (const auto& shot : replayShots) world.RequestScreenCapture(std::filesystem::absolute(shot));
+        const float dt = pacer.BeginFrame(Now());
+        world.Step(options.replay.empty() ? dt : kReplayFrameTime);
         if (last || world.App().quitRequested) running = false;
         window->Swap();
         const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSyncActive);

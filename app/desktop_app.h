@@ -13,6 +13,7 @@ struct DesktopOptions {
     std::uint64_t seed = 0;         ///< 0: a seed from the clock
     long frames = 0;                ///< quit after this many frames; 0: play until closed
     std::filesystem::path shot;     ///< with `frames`: the last frame is also written here as PNG
+    std::filesystem::path replay;   ///< a recorded session to play through the window's input
 };
 
 /// The game in a desktop window: SDL2 with OpenGL ES 3, OpenAL for sound, settings in the

@@ -17,9 +17,10 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: hop [--autoplay] [--scene INDEX|NAME] [--data-dir DIR] [--seed N]\n"
-                 "           [--frames N [--shot FILE]]\n"
+                 "           [--frames N [--shot FILE]] [--replay FILE]\n"
                  "                           play in a window (the bot plays with --autoplay;\n"
-                 "                           --frames quits after N frames, writing the last to FILE)\n"
+                 "                           --frames quits after N frames, writing the last to FILE;\n"
+                 "                           --replay plays the mouse, keys and window actions in FILE)\n"
                  "       hop demo            the bot plays headless and prints the run's state\n"
                  "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict] [--render]\n"
                  "                           run scenario commands from FILE or stdin\n");
@@ -94,6 +95,8 @@ int RunWindow(int argc, char** argv) {
             options.frames = static_cast<long>(args.Count(1, 100'000'000));
         } else if (arg == "--shot") {
             options.shot = args.Value();
+        } else if (arg == "--replay") {
+            options.replay = args.Value();
         } else {
             args.Unknown();
         }

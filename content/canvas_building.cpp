@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "content/art/art_assets.h"
+#include "engine/render/font.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -77,6 +79,18 @@ engine::Text* AddText(engine::World& w, std::string_view name, engine::SceneObje
     return text;
 }
 
+int FitFontSize(engine::World& w, std::string_view words, float width, int preferred, engine::FontStyle style) {
+    const std::string_view path = style == engine::FontStyle::Bold ? art::kBoldFont : art::kRegularFont;
+    const engine::Font* font = w.Assets().Has(path) ? w.Assets().Load<engine::Font>(path) : nullptr;
+    for (int size = preferred; size > 8; --size) {
+        // Bold glyphs run about 0.62 of the size wide, where the typeface cannot be asked.
+        const float needs = font ? font->LineWidth(words, static_cast<float>(size))
+                                 : 0.62f * static_cast<float>(size) * static_cast<float>(words.size());
+        if (needs <= width) return size;
+    }
+    return 8;
+}
+
 engine::Button* AddButton(engine::World& w, std::string_view name, engine::SceneObject* parent, engine::Vec2 anchor,
                           engine::Vec2 position, engine::Vec2 size, engine::Color color, std::string_view spritePath,
                           std::string_view caption, std::function<void()> onClick) {
@@ -97,9 +111,7 @@ engine::Button* AddButton(engine::World& w, std::string_view name, engine::Scene
                  spritePath)->raycastTarget = false;
     }
     if (!caption.empty()) {
-        // Bold glyphs run about 0.62 of the size wide: a long caption gets a smaller size.
-        const float fit = captionWidth / (0.62f * static_cast<float>(caption.size()));
-        const int fontSize = static_cast<int>(std::min({size.y * 0.45f, 64.0f, fit}));
+        const int fontSize = FitFontSize(w, caption, captionWidth, static_cast<int>(std::min(size.y * 0.45f, 64.0f)));
         const float x = icon ? size.x * 0.5f - captionWidth * 0.5f - size.y * 0.1f : 0;
         AddText(w, "Label", &image->Object(), {0.5f, 0.5f}, {x, 0}, {captionWidth, size.y}, caption, fontSize,
                 engine::FontStyle::Bold);

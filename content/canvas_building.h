@@ -46,6 +46,10 @@ engine::Text* AddText(engine::World& w, std::string_view name, engine::SceneObje
                       engine::Vec2 position, engine::Vec2 size, std::string_view words, int fontSize,
                       engine::FontStyle style = engine::FontStyle::Normal,
                       engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
+/// The largest font size up to `preferred` at which `words` fit on one line of `width` layout
+/// units, measured with the game's own typeface (an estimate before it is registered).
+int FitFontSize(engine::World& w, std::string_view words, float width, int preferred,
+                engine::FontStyle style = engine::FontStyle::Bold);
 /// A tappable image with an optional caption; the click also sounds the menu click.
 engine::Button* AddButton(engine::World& w, std::string_view name, engine::SceneObject* parent, engine::Vec2 anchor,
                           engine::Vec2 position, engine::Vec2 size, engine::Color color, std::string_view spritePath,

@@ -6,6 +6,7 @@
 #include "content/canvas_building.h"
 #include "content/services.h"
 #include "content/themes_content.h"
+#include "engine/platform/headless/house_ad_views.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/stored_settings.h"
@@ -108,14 +109,15 @@ void BuildCharacterScene(World& world) {
     auto press = [scroller](void (CharacterScroller::*op)()) { return [scroller, op] { (scroller->*op)(); }; };
     const Vec2 top{0.5f, 1}, bottom{0.5f, 0}, topLeft{0, 1}, topRight{1, 1}, bottomRight{1, 0};
 
-    // The top bar: back, the title and the balance.
-    Box(world, "TopBar", canvas, top, {0, -130}, {1080, 260}, kBar, "Panel");
-    engine::Button* back = Control(world, "BackBtn", canvas, topLeft, {120, -130}, {150, 150}, kButton,
+    // The top bar under the banner: back, the title and the balance.
+    const float barY = -(engine::kBannerHeightUnits + 110);
+    Box(world, "TopBar", canvas, top, {0, barY}, {1080, 220}, kBar, "Panel");
+    engine::Button* back = Control(world, "BackBtn", canvas, topLeft, {120, barY}, {150, 150}, kButton,
                                    "ButtonRound", nullptr, press(&CharacterScroller::BackBtn));
     Box(world, "Icon", &back->Object(), {0.5f, 0.5f}, {}, {90, 90}, Color::White(), "Back")->raycastTarget = false;
-    Caption(world, "Title", canvas, top, {-40, -130}, {520, 120}, "Characters", 72);
-    Box(world, "CoinIcon", canvas, topRight, {-230, -130}, {72, 72}, kAccent, "Coin");
-    scroller->totalCoinsTxt = Caption(world, "TotalCoins", canvas, topRight, {-110, -130}, {150, 100}, "0", 64);
+    Caption(world, "Title", canvas, top, {-40, barY}, {520, 120}, "Characters", 72);
+    Box(world, "CoinIcon", canvas, topRight, {-230, barY}, {72, 72}, kAccent, "Coin");
+    scroller->totalCoinsTxt = Caption(world, "TotalCoins", canvas, topRight, {-110, barY}, {150, 100}, "0", 64);
 
     // The price of a locked model, above the buy button.
     engine::Image* price = Box(world, "PricePanel", canvas, bottom, {0, 600}, {460, 130}, kBar, "Panel");

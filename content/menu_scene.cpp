@@ -205,8 +205,8 @@ void BuildTopBar(World& w, mainMenu& menu, SceneObject* panel) {
     menu.soundONOff = {FindSprite(w.Assets(), "UI/SoundOn"), FindSprite(w.Assets(), "UI/SoundOff")};
     sound->sprite = menu.soundONOff[0];
 
-    AddText(w, "Title", panel, kTop, {0, -320}, {800, 120}, "hop", 110, engine::FontStyle::Bold);
-    AddText(w, "Tagline", panel, kTop, {0, -395}, {800, 50}, "Hop to the beat", 36)->color = kQuiet;
+    AddText(w, "Title", panel, kTop, {0, -315}, {800, 140}, "hop", 110, engine::FontStyle::Bold);
+    AddText(w, "Tagline", panel, kTop, {0, -410}, {800, 50}, "Hop with the music", 36)->color = kQuiet;
 }
 
 void BuildBottomBar(World& w, mainMenu& menu, SceneObject* panel) {
@@ -246,7 +246,7 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
     engine::Image* spinner = AddImage(w, "Spinner", loading, kCentre, {0, 120}, {240, 240}, kAccent, "Discs/17");
     spinner->Object().AddComponent<animrotate>();
     AddText(w, "LoadingText", loading, kCentre, {0, -80}, {800, 90}, "Loading...", 60, engine::FontStyle::Bold);
-    AddText(w, "Hint", loading, kCentre, {0, -170}, {900, 60}, "Drag to steer, land on the beat", 36)->color = kQuiet;
+    AddText(w, "Hint", loading, kCentre, {0, -170}, {900, 60}, "Drag to steer, land on the centres", 36)->color = kQuiet;
     loading->SetActive(false);
     menu.loadinganel = loading;
 

@@ -28,8 +28,8 @@ void BuildStartupScene(engine::World& world) {
     const Vec2 centre{0.5f, 0.5f};
     engine::Image* disc = AddImage(world, "Disc", canvas, centre, {0, 330}, {420, 420}, kAccent, "Discs/17");
     disc->Object().AddComponent<animrotate>();
-    AddText(world, "Title", canvas, centre, {0, 0}, {900, 200}, "hop", 180, engine::FontStyle::Bold);
-    AddText(world, "Tagline", canvas, centre, {0, -130}, {900, 70}, "Hop to the beat", 48)->color = kQuiet;
+    AddText(world, "Title", canvas, centre, {0, 0}, {900, 220}, "hop", 180, engine::FontStyle::Bold);
+    AddText(world, "Tagline", canvas, centre, {0, -150}, {900, 70}, "Hop with the music", 48)->color = kQuiet;
 
     // The bar fills over the whole wait, so it reaches its end as the menu comes.
     engine::Image* bar = AddImage(world, "ProgressBar", canvas, {0.5f, 0}, {0, 300}, {720, 36}, kCard);

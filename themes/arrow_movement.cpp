@@ -7,12 +7,14 @@ namespace hop {
 void ArrowMovement::Start() {
     arrow = &GetTransform();
     startPos = DecorationPosition(*arrow);
+    if (target) startFromTarget_ = startPos - DecorationPosition(*target);
     Invoke(&ArrowMovement::MoveArrow, delayTime);
 }
 
 void ArrowMovement::MoveArrow() {
     if (arrow && target) {
         const engine::Vec3 goal = DecorationPosition(*target);
+        startPos = goal + startFromTarget_;
         const engine::Vec3 next = MoveTowards(DecorationPosition(*arrow), goal, movementSpeed * DeltaTime());
         SetDecorationPosition(*arrow, engine::Distance(next, goal) < 1 ? startPos : next);
     }

@@ -23,6 +23,11 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    // Where it started, seen from its target: a resized screen moves both together, so the
+    // start is found again from where the target is now.
+    engine::Vec3 startFromTarget_{};
 };
 
 }  // namespace hop

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/math.h"
+
 namespace engine {
 
 /// The clock of the frame loop. Game time is scaled; the unscaled clock drives autosaves.
@@ -20,6 +22,8 @@ struct AppSettings {
     bool neverSleep = false;
     /// The game asked to end; the platform's loop stops after this frame.
     bool quitRequested = false;
+    /// What a window of another shape than the game's shows beside the game's frame.
+    Color barColor{0.05f, 0.04f, 0.10f, 1};
 };
 
 struct ScreenSize {

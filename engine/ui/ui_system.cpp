@@ -140,6 +140,10 @@ void UiSystem::Refresh() {
         // Released and pressed again within the frame: the old gesture ends first.
         Release(p);
         Press(p);
+    } else if (!held && !up && !down && gestureOnUi_) {
+        // Taken away without a release (something went up over the whole game): no click.
+        gestureOnUi_ = false;
+        Hold(nullptr);
     } else {
         if (down) Press(p);
         if (up) Release(p);

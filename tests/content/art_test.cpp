@@ -202,8 +202,8 @@ TEST_F(ArtInScene, TheRunScreensShowSprites) {
         const char* sprite;
     };
     const Case cases[] = {{"Canvas/PlayBtn", "ButtonWide"},        {"Canvas/PlayBtn/Icon", "Play"},
-                          {"Canvas/GameOver/HomeBtn/Icon", "Home"}, {"Canvas/SoundOffBtn/Icon", "SoundOff"},
-                          {"Canvas/Gameplay/CoinIcon", "Coin"},     {"Canvas/ServicesGroup/TwitterBtn/Icon", "Tweet"},
+                          {"Canvas/GameOver/HomeBtn/Icon", "Home"}, {"Canvas/SettingsGroup/SoundOffBtn/Icon", "SoundOff"},
+                          {"Canvas/Gameplay/CoinPill/CoinIcon", "Coin"},     {"Canvas/ServicesGroup/TwitterBtn/Icon", "Tweet"},
                           {"Canvas/Hand", "Hand"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -52,7 +52,7 @@ SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0) {
 
 class DesktopInput : public ::testing::Test {
 protected:
-    void SetUp() override { sdl.SetSizes(540, 960, 1080, 1920); }  // a high-density display
+    void SetUp() override { sdl.SetSizes(540, 960, 1080, 1920, {0, 0, 1080, 1920}); }  // a high-density display
 
     engine::WindowRequest Send(const SDL_Event& e) { return sdl.Handle(e, input); }
 

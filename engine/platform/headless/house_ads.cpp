@@ -1,6 +1,7 @@
 #include "engine/platform/headless/house_ads.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.h"
 
@@ -39,7 +40,7 @@ struct HouseAdNetwork::Slot {
 
 class HouseAdNetwork::Banner final : public AdBanner {
 public:
-    Banner(HouseAdNetwork& net, std::string_view unit) : net_(net) {
+    Banner(HouseAdNetwork& net, std::string_view unit, AdPosition where) : position(where), net_(net) {
         slot.network = AdNetwork::AdMob;
         slot.kind = AdKind::Banner;
         slot.unit = unit;
@@ -64,6 +65,7 @@ public:
     }
 
     Slot slot;
+    AdPosition position;
     bool shown = false;
     bool destroyed = false;
 
@@ -180,9 +182,9 @@ bool HouseAdNetwork::Fills(AdNetwork network, AdKind kind) const {
 
 // --- AdMob ---------------------------------------------------------------------------
 
-AdBanner& HouseAdNetwork::CreateBanner(std::string_view adUnitId, AdSize, AdPosition) {
+AdBanner& HouseAdNetwork::CreateBanner(std::string_view adUnitId, AdSize, AdPosition position) {
     Record(AdNetwork::AdMob, AdKind::Banner, "create", adUnitId);
-    banners_.push_back(std::make_unique<Banner>(*this, adUnitId));
+    banners_.push_back(std::make_unique<Banner>(*this, adUnitId, position));
     return *banners_.back();
 }
 
@@ -197,9 +199,19 @@ AdRewardedVideo& HouseAdNetwork::RewardBasedVideo() {
     return *rewarded_;
 }
 
-bool HouseAdNetwork::BannerVisible() const {
-    return std::any_of(banners_.begin(), banners_.end(),
-                       [](const auto& b) { return b->shown && b->slot.loaded && !b->destroyed; });
+namespace {
+template <class Banners>
+auto FirstVisible(const Banners& banners) {
+    return std::find_if(banners.begin(), banners.end(),
+                        [](const auto& b) { return b->shown && b->slot.loaded && !b->destroyed; });
+}
+}  // namespace
+
+bool HouseAdNetwork::BannerVisible() const { return FirstVisible(banners_) != banners_.end(); }
+
+AdPosition HouseAdNetwork::BannerPosition() const {
+    const auto visible = FirstVisible(banners_);
+    return visible == banners_.end() ? AdPosition::Top : (*visible)->position;
 }
 
 // --- Chartboost ----------------------------------------------------------------------
@@ -272,22 +284,38 @@ void HouseAdNetwork::Present(Card card) {
     card_ = std::make_unique<Card>(std::move(card));
 }
 
+double HouseAdNetwork::TimeLeft(const Card& card) const {
+    const double until =
+        card.kind == AdKind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialClosableAfter;
+    const double left = until - card.elapsed;
+    return left <= kEpsilon ? 0 : left;
+}
+
 AdCard HouseAdNetwork::Describe(const Card& card) const {
     AdCard out;
     out.network = card.network;
     out.kind = card.kind;
     out.unit = card.unit;
     out.elapsed = card.elapsed;
-    double until = card.kind == AdKind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialClosableAfter;
-    out.timeLeft = std::max(0.0, until - card.elapsed);
-    out.closable = card.kind == AdKind::Rewarded || out.timeLeft <= kEpsilon;
-    if (out.timeLeft <= kEpsilon) out.timeLeft = 0;
+    out.timeLeft = TimeLeft(card);
+    out.closable = card.kind == AdKind::Rewarded || out.timeLeft == 0;
     return out;
 }
 
 std::optional<AdCard> HouseAdNetwork::OnScreen() const {
     if (!card_) return std::nullopt;
     return Describe(*card_);
+}
+
+AdCardLook HouseAdNetwork::CardLook() const {
+    AdCardLook look;
+    if (!card_) return look;
+    const double left = TimeLeft(*card_);
+    look.rewarded = card_->kind == AdKind::Rewarded;
+    look.fromFallbackNetwork = card_->network == AdNetwork::Chartboost;
+    look.secondsLeft = static_cast<int>(std::ceil(left));
+    look.closable = look.rewarded || left == 0;
+    return look;
 }
 
 void HouseAdNetwork::Dismiss(bool rewarded) {
@@ -320,7 +348,7 @@ bool HouseAdNetwork::Finish() {
 
 bool HouseAdNetwork::Close() {
     if (!card_) return false;
-    if (!Describe(*card_).closable) return false;
+    if (!CardLook().closable) return false;
     calls_.push_back("player close");
     Dismiss(false);
     return true;
@@ -369,8 +397,56 @@ void HouseAdNetwork::Tick(double dt) {
 
 HouseAds::HouseAds() : network(std::make_shared<HouseAdNetwork>()) {}
 
+// The first house network to come takes the screen; a later copy of the ads manager that
+// is about to destroy itself must not take it away.
+void HouseAds::OnEnable() { GetInput().ClaimModal(this); }
+
+void HouseAds::OnDisable() {
+    GetInput().ReleaseModal(this);
+    pressOnCard_ = pressOnClose_ = closeAsked_ = false;
+}
+
+bool HouseAds::Showing() const { return network && network->CardOnScreen(); }
+
+void HouseAds::TakeInput(const PointerFrame& frame) {
+    const AdCardLook look = network->CardLook();
+    const Vec2 at{frame.x, frame.y};
+    if (frame.down) {
+        pressOnCard_ = true;  // the shade covers the whole screen
+        pressOnClose_ = card_.CloseButtonRect().Contains(at);
+    }
+    if (frame.up) {
+        // A tap: pressed and released on the close button, or anywhere on an interstitial
+        // that may be closed (its words say "Tap to close").
+        const bool onClose = pressOnClose_ && card_.CloseButtonRect().Contains(at);
+        if (look.closable && (onClose || (pressOnCard_ && !look.rewarded))) closeAsked_ = true;
+        pressOnCard_ = pressOnClose_ = false;
+    }
+    // A phone's back key closes a full-screen ad that shows its close button.
+    if (frame.back && look.closable) closeAsked_ = true;
+}
+
 void HouseAds::Update() {
-    if (network) network->Tick(GetWorld().Time().unscaledDeltaTime);
+    if (!network) return;
+    GetInput().ClaimModal(this);  // once the one before it has gone
+    if (closeAsked_) {
+        closeAsked_ = false;
+        network->Close();
+    }
+    network->Tick(GetWorld().Time().unscaledDeltaTime);
+}
+
+// After every Update: a card shown by a tap in this frame is drawn in this frame.
+void HouseAds::LateUpdate() {
+    if (!network) return;
+    if (!card_.Built()) {
+        card_.Build(GetWorld(), Object());
+        banner_.Build(GetWorld(), Object());
+    }
+    if (network->CardOnScreen()) card_.Show(network->CardLook());
+    else card_.Hide();
+    if (network->BannerVisible()) banner_.Show(network->BannerPosition());
+    else banner_.Hide();
 }
 
 void HouseAds::Inspect(FieldWriter& w) const {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/input.h"
 #include "engine/platform/ads.h"
+#include "engine/platform/headless/house_ad_views.h"
 
 namespace engine {
 
@@ -75,6 +77,9 @@ public:
 
     /// The card on screen, if any.
     std::optional<AdCard> OnScreen() const;
+    bool CardOnScreen() const { return card_ != nullptr; }
+    /// How the card on screen looks now; meaningless without one.
+    AdCardLook CardLook() const;
     /// Cards waiting behind the one on screen.
     std::size_t Queued() const { return queue_.size(); }
     /// Runs the card to its end (a rewarded one grants first); false when none is up.
@@ -84,6 +89,8 @@ public:
     bool Close();
 
     bool BannerVisible() const;
+    /// Where the visible banner sits; Top when none is visible.
+    AdPosition BannerPosition() const;
     /// Every call the game made, in order, as "network kind operation [unit]".
     const std::vector<std::string>& Calls() const { return calls_; }
     const HouseAdSettings& Settings() const { return settings_; }
@@ -112,6 +119,7 @@ private:
     Slot& ChartboostSlot(AdKind kind, std::string_view location);
     const Slot* FindChartboostSlot(AdKind kind, std::string_view location) const;
     AdCard Describe(const Card& card) const;
+    double TimeLeft(const Card& card) const;
 
     HouseAdSettings settings_;
     bool fills_[2][3];
@@ -125,8 +133,12 @@ private:
 };
 
 /// Runs a house network on the world's frame clock (unscaled: an ad keeps playing while the
-/// game is paused). The network is shared with whoever shows ads through it.
-class HouseAds final : public Component {
+/// game is paused) and shows its ads: the banner as a strip over the game, a shown ad as a
+/// full-screen card that takes every tap and the back key while it is up. A tap on the
+/// card's close button closes it (a rewarded card then goes without its reward), as does a
+/// tap anywhere on a closable interstitial or the back key once the card can be closed.
+/// The network is shared with whoever shows ads through it.
+class HouseAds final : public Component, private ModalLayer {
     HOP_COMPONENT(HouseAds)
 public:
     HouseAds();
@@ -136,7 +148,21 @@ public:
     bool Call(std::string_view method, const CallArgs& args) override;
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
+    void LateUpdate() override;
+
+private:
+    // ModalLayer
+    bool Showing() const override;
+    void TakeInput(const PointerFrame& frame) override;
+
+    AdCardView card_;
+    AdBannerView banner_;
+    bool closeAsked_ = false;
+    bool pressOnCard_ = false;   // the held press began on the card
+    bool pressOnClose_ = false;  // ... on its close button
 };
 
 }  // namespace engine

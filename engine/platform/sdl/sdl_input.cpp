@@ -6,12 +6,14 @@
 
 namespace engine {
 
-void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, PixelRect frame) {
     if (windowWidth <= 0 || windowHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0) return;
     scaleX_ = static_cast<float>(drawableWidth) / static_cast<float>(windowWidth);
     scaleY_ = static_cast<float>(drawableHeight) / static_cast<float>(windowHeight);
     drawableWidth_ = static_cast<float>(drawableWidth);
     drawableHeight_ = static_cast<float>(drawableHeight);
+    frameX_ = static_cast<float>(frame.x);
+    frameY_ = static_cast<float>(frame.y);
 }
 
 WindowRequest SdlInput::Handle(const SDL_Event& event, Input& input) {
@@ -37,16 +39,16 @@ WindowRequest SdlInput::Handle(const SDL_Event& event, Input& input) {
             if (fingerDown_ || mouseDown_) break;
             fingerDown_ = true;
             finger_ = event.tfinger.fingerId;
-            input.QueuePointerDown(event.tfinger.x * drawableWidth_, event.tfinger.y * drawableHeight_);
+            input.QueuePointerDown(TouchX(event.tfinger.x), TouchY(event.tfinger.y));
             break;
         case SDL_FINGERMOTION:
             if (!fingerDown_ || event.tfinger.fingerId != finger_) break;
-            input.QueuePointerMove(event.tfinger.x * drawableWidth_, event.tfinger.y * drawableHeight_);
+            input.QueuePointerMove(TouchX(event.tfinger.x), TouchY(event.tfinger.y));
             break;
         case SDL_FINGERUP:
             if (!fingerDown_ || event.tfinger.fingerId != finger_) break;
             fingerDown_ = false;
-            input.QueuePointerMove(event.tfinger.x * drawableWidth_, event.tfinger.y * drawableHeight_);
+            input.QueuePointerMove(TouchX(event.tfinger.x), TouchY(event.tfinger.y));
             input.QueuePointerUp();
             break;
         case SDL_KEYDOWN:

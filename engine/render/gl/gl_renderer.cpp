@@ -1,12 +1,10 @@
 #include "engine/render/gl/gl_renderer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
 #include "engine/core/world.h"
-#include "engine/platform/headless/house_ads.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/gl/offscreen_gl_context.h"
@@ -279,7 +277,6 @@ void GlRenderer::Gather(World& world) {
     texts_.clear();
     particles_.clear();
     canvases_.clear();
-    ads_ = nullptr;
     visited_ = 0;
     stack_.clear();
     const auto& roots = world.Roots();
@@ -314,8 +311,6 @@ void GlRenderer::Visit(const SceneObject& o) {
             if (p->Enabled() && p->IsPlaying()) particles_.push_back(p);
         } else if (auto* canvas = dynamic_cast<const Canvas*>(c)) {
             if (canvas->Enabled()) canvases_.push_back({canvas, index});
-        } else if (auto* ads = dynamic_cast<const HouseAds*>(c)) {
-            if (ads->Enabled() && !ads_) ads_ = ads;
         }
     }
     if (text) {
@@ -353,29 +348,45 @@ void GlRenderer::ReportMissing(World& world, std::string_view kind, std::string_
 
 // --- the frame -------------------------------------------------------------------------------
 
-void GlRenderer::Render(World& world, int width, int height) {
-    DrawFrame(world, width, height);
+void GlRenderer::Render(World& world, int width, int height) { Render(world, width, height, {0, 0, width, height}); }
+
+void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, PixelRect frame) {
+    DrawFrame(world, drawableWidth, drawableHeight, frame);
     WritePendingCaptures(world);
 }
 
-void GlRenderer::DrawFrame(World& world, int width, int height) {
+void GlRenderer::DrawFrame(World& world, int drawableWidth, int drawableHeight, PixelRect frame) {
     stats_ = {};
     const std::size_t uploadsBefore = textures_.Uploads();
     world_ = &world;
-    frameWidth_ = width;
-    frameHeight_ = height;
+    frame_ = frame;
+    drawableHeight_ = drawableHeight;
     renderedFrame_ = world.Time().frameCount;
-    if (width <= 0 || height <= 0) return;
-    glViewport(0, 0, width, height);
+    if (drawableWidth <= 0 || drawableHeight <= 0 || frame.width <= 0 || frame.height <= 0) {
+        frame_ = {};
+        return;
+    }
+    glDepthMask(GL_TRUE);
+    const bool bars = frame != PixelRect{0, 0, drawableWidth, drawableHeight};
+    if (bars) {
+        // The whole window in the bars' colour first, then the game's frame inside it.
+        const Color bar = world.App().barColor;
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClearColor(bar.r, bar.g, bar.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(frame.x, drawableHeight - frame.y - frame.height, frame.width, frame.height);
+    }
+    glViewport(frame.x, drawableHeight - frame.y - frame.height, frame.width, frame.height);
     const ScreenSize& screen = world.Screen();
-    screenW_ = static_cast<float>(screen.width > 0 ? screen.width : width);
-    screenH_ = static_cast<float>(screen.height > 0 ? screen.height : height);
+    screenW_ = static_cast<float>(screen.width > 0 ? screen.width : frame.width);
+    screenH_ = static_cast<float>(screen.height > 0 ? screen.height : frame.height);
 
     camera_ = world.MainCamera();
     Color clear = camera_ ? camera_->backgroundColor : Color::Black();
-    glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (bars) glDisable(GL_SCISSOR_TEST);
     if (!ready_) return;
 
     if (camera_) {
@@ -459,11 +470,10 @@ void GlRenderer::DrawFrame(World& world, int width, int height) {
         glDisable(GL_DEPTH_TEST);
     }
 
-    // Screen space from here: 3D texts, the canvases, the ad card, in one stream of quads.
+    // Screen space from here: 3D texts and the canvases, in one stream of quads.
     quads_.Begin(Ortho(screenW_, screenH_), stats_);
     if (camera_) DrawTextMeshes(world);
     DrawCanvases(world);
-    DrawAdCard(world);
     quads_.Flush();
     glBindVertexArray(0);
     stats_.textureUploads = static_cast<int>(textures_.Uploads() - uploadsBefore);
@@ -477,11 +487,12 @@ void GlRenderer::InstallScreenCapture(World& world) {
 
 bool GlRenderer::Capture(World& world, const std::filesystem::path& file) {
     if (renderedFrame_ == world.Time().frameCount && world_ == &world) {
-        if (frameWidth_ <= 0 || frameHeight_ <= 0) {
+        if (frame_.width <= 0 || frame_.height <= 0) {
             world.Log().Write("Screen capture to " + file.string() + " skipped: nothing was drawn");
             return false;
         }
-        ReadFramebuffer(frameWidth_, frameHeight_, captured_);
+        // The game's frame only, without the bars around it.
+        ReadFramebuffer(frame_.x, drawableHeight_ - frame_.y - frame_.height, frame_.width, frame_.height, captured_);
         return WritePngAtomically(captured_, file, world.Log().Sink());
     }
     // Drawn after the frame's step: written by the Render that draws this frame.
@@ -719,50 +730,14 @@ void GlRenderer::AddText(const Font& font, std::string_view text, const Rect& re
     if (font.bakedPixelSize <= 0 || !font.atlas || !font.atlas->Valid() || pixelSize <= 0) return;
     const GLuint texture = FontTexture(font);
     const float s = pixelSize / font.bakedPixelSize;
-    const float lineHeight = font.lineHeight * s;
-    // Lines: the text's own breaks, then words wrapped to the rect's width when it has one.
-    lines_.clear();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view paragraph = text.substr(start, end - start);
-        while (true) {
-            std::size_t cut = paragraph.size();
-            if (rect.width > 0 && font.LineWidth(paragraph, pixelSize) > rect.width) {
-                // The longest run of whole words that fits; a single long word overflows.
-                std::size_t space = paragraph.find(' ');
-                std::size_t fits = space;
-                while (space != std::string_view::npos &&
-                       font.LineWidth(paragraph.substr(0, space), pixelSize) <= rect.width) {
-                    fits = space;
-                    space = paragraph.find(' ', space + 1);
-                }
-                if (fits != std::string_view::npos) cut = fits;
-            }
-            lines_.push_back(paragraph.substr(0, cut));
-            if (cut >= paragraph.size()) break;
-            paragraph = paragraph.substr(cut + 1);
-        }
-        start = end + 1;
-    }
-    const int row = alignment / 3, column = alignment % 3;
-    const float total = lineHeight * static_cast<float>(lines_.size());
-    float top = rect.y;
-    if (row == 1) top = rect.y + (rect.height - total) * 0.5f;
-    if (row == 2) top = rect.YMax() - total;
+    LayOutText(font, text, rect, pixelSize, static_cast<TextAlignment>(alignment), lines_);
     const float atlasW = static_cast<float>(font.atlas->width), atlasH = static_cast<float>(font.atlas->height);
-    for (std::size_t l = 0; l < lines_.size(); ++l) {
-        const std::string_view line = lines_[l];
-        const float width = font.LineWidth(line, pixelSize);
-        float pen = rect.x;
-        if (column == 1) pen = rect.x + (rect.width - width) * 0.5f;
-        if (column == 2) pen = rect.XMax() - width;
-        const float baseline = top + lineHeight * static_cast<float>(l) + font.ascent * s;
-        for (char ch : line) {
+    for (const TextLine& line : lines_) {
+        float pen = line.x;
+        for (char ch : line.text) {
             const Glyph& g = font.Find(static_cast<unsigned char>(ch));
             if (g.width > 0 && g.height > 0) {
-                const float x0 = pen + g.offsetX * s, y0 = baseline + g.offsetY * s;
+                const float x0 = pen + g.offsetX * s, y0 = line.baseline + g.offsetY * s;
                 quads_.AddRect(x0, y0, x0 + static_cast<float>(g.width) * s, y0 + static_cast<float>(g.height) * s,
                                static_cast<float>(g.atlasX) / atlasW, static_cast<float>(g.atlasY) / atlasH,
                                static_cast<float>(g.atlasX + g.width) / atlasW,
@@ -865,50 +840,6 @@ void GlRenderer::AddTurnedRect(Quat rotation, const Rect& r, float u0, float v0,
         return GlQuadBatch::Corner{{cx + dx * c + dy * s, cy - dx * s + dy * c, 0}, u, v};
     };
     quads_.Add({at(-hx, -hy, u0, v0), at(hx, -hy, u1, v0), at(hx, hy, u1, v1), at(-hx, hy, u0, v1)}, color, texture);
-}
-
-void GlRenderer::DrawAdCard(World& world) {
-    if (!ads_ || !ads_->network) return;
-    std::optional<AdCard> card = ads_->network->OnScreen();
-    if (!card) return;
-    const float w = screenW_, h = screenH_;
-    const float u = std::min(w / 1080.0f, h / 1920.0f);  // reference pixels to screen pixels
-    quads_.AddRect(0, 0, w, h, 0, 0, 1, 1, {6, 4, 14, 235}, 0);
-    const Rect panel{w * 0.5f - 460 * u, h * 0.5f - 560 * u, 920 * u, 1120 * u};
-    const bool rewarded = card->kind == AdKind::Rewarded;
-    const Rgba8 accent = rewarded ? Rgba8{255, 199, 56, 255} : Rgba8{69, 158, 255, 255};
-    quads_.AddRect(panel.x, panel.y, panel.XMax(), panel.YMax(), 0, 0, 1, 1, {34, 26, 64, 255}, 0);
-    quads_.AddRect(panel.x, panel.y, panel.XMax(), panel.y + 24 * u, 0, 0, 1, 1, accent, 0);
-    const Font* regular = FontFor(world, false);
-    const Font* bold = FontFor(world, true);
-    const Rgba8 white{255, 255, 255, 255};
-    const int centre = static_cast<int>(TextAlignment::MiddleCenter);
-    if (bold) {
-        AddText(*bold, card->network == AdNetwork::AdMob ? "Sponsored" : "Featured",
-                {panel.x, panel.y + 120 * u, panel.width, 140 * u}, 96 * u, centre, white);
-        AddText(*bold, "hop", {panel.x, panel.y + 380 * u, panel.width, 300 * u}, 260 * u, centre, accent);
-    }
-    // The countdown, or what the player may do now.
-    char buffer[48];
-    std::string_view status;
-    const int seconds = static_cast<int>(std::ceil(card->timeLeft));
-    if (card->timeLeft > 0) {
-        const char* prefix = rewarded ? "Reward in " : "Close in ";
-        std::size_t n = std::char_traits<char>::length(prefix);
-        std::copy(prefix, prefix + n, buffer);
-        auto [end, ec] = std::to_chars(buffer + n, buffer + sizeof(buffer) - 1, seconds);
-        (void)ec;
-        status = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
-    } else {
-        status = "Tap to close";
-    }
-    if (regular) AddText(*regular, status, {panel.x, panel.y + 820 * u, panel.width, 120 * u}, 64 * u, centre, white);
-    if (card->closable) {
-        const float s = 96 * u;
-        const Rect close{panel.XMax() - s - 24 * u, panel.y + 48 * u, s, s};
-        quads_.AddRect(close.x, close.y, close.XMax(), close.YMax(), 0, 0, 1, 1, {255, 255, 255, 60}, 0);
-        if (bold) AddText(*bold, "X", close, 72 * u, centre, white);
-    }
 }
 
 }  // namespace engine

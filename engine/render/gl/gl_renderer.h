@@ -14,14 +14,15 @@
 #include "engine/render/gl/render_stats.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
+#include "engine/platform/screen_frame.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text_layout.h"
 
 namespace engine {
 
 class Camera;
 class Canvas;
 class Font;
-class HouseAds;
 class Mesh;
 class ParticleSystem;
 class SceneObject;
@@ -32,7 +33,7 @@ struct Sprite;
 
 /// Draws a world into the current GL ES 3 context: the main camera's clear colour, the
 /// background sprites, the meshes lit and instanced by mesh, the floating texts and the
-/// particles, then the UI canvases and the house ad card on top. Everything is gathered into
+/// particles, then the UI canvases on top. Everything is gathered into
 /// buffers kept from frame to frame, so steady play allocates nothing and creates no GL objects.
 class GlRenderer {
 public:
@@ -48,6 +49,8 @@ public:
     /// Draws one frame into the bound framebuffer, over `width` x `height` drawable pixels.
     /// The world's screen size lays out the frame; the viewport stretches it to the drawable.
     void Render(World& world, int width, int height);
+    /// The same into `frame`, a part of the drawable; the rest shows the world's bar colour.
+    void Render(World& world, int drawableWidth, int drawableHeight, PixelRect frame);
 
     /// Makes the world's screen capture write frames as this renderer draws them: a capture
     /// asked for during a frame is written once that frame is drawn, at once if it already
@@ -55,10 +58,11 @@ public:
     void InstallScreenCapture(World& world);
 
     const RenderStats& Stats() const { return stats_; }
-    /// The world frame last drawn (-1 before the first), and the drawable it was drawn at.
+    /// The world frame last drawn (-1 before the first), and the size of the game's frame
+    /// it was drawn at.
     std::int64_t RenderedFrame() const { return renderedFrame_; }
-    int FrameWidth() const { return frameWidth_; }
-    int FrameHeight() const { return frameHeight_; }
+    int FrameWidth() const { return frame_.width; }
+    int FrameHeight() const { return frame_.height; }
 
 private:
     struct GpuMesh {
@@ -82,7 +86,7 @@ private:
         std::size_t sceneIndex;
     };
 
-    void DrawFrame(World& world, int width, int height);
+    void DrawFrame(World& world, int drawableWidth, int drawableHeight, PixelRect frame);
     void Gather(World& world);
     void Visit(const SceneObject& o);
     using SpriteList = std::vector<SpriteItem>;
@@ -103,7 +107,6 @@ private:
     void DrawTextMeshes(World& world);
     void DrawCanvases(World& world);
     void AddTurnedRect(Quat rotation, const Rect& r, float u0, float v0, float u1, float v1, Rgba8 color, GLuint texture);
-    void DrawAdCard(World& world);
     GpuMesh* Upload(const Mesh& mesh);
     const Font* FontFor(World& world, bool bold);
     /// Lays `text` out in `rect` (screen pixels) and adds its glyphs to the quad batch.
@@ -118,7 +121,8 @@ private:
     bool ready_ = false;
     RenderStats stats_;
     std::int64_t renderedFrame_ = -1;
-    int frameWidth_ = 0, frameHeight_ = 0;
+    PixelRect frame_;  // the game's part of the drawable
+    int drawableHeight_ = 0;
 
     GlProgram meshProgram_;
     GLint meshViewProj_ = -1, meshCameraPos_ = -1, meshFogColor_ = -1, meshFog_ = -1, meshLight_ = -1;
@@ -147,9 +151,8 @@ private:
     std::vector<const ParticleSystem*> particles_;
     std::vector<CanvasItem> canvases_;
     std::vector<UiDrawItem> uiItems_;
-    const HouseAds* ads_ = nullptr;
     std::vector<float> instanceData_;
-    std::vector<std::string_view> lines_;  // of the text being laid out
+    std::vector<TextLine> lines_;  // of the text being laid out
     std::size_t visited_ = 0;
     World* world_ = nullptr;
 

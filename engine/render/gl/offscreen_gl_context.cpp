@@ -119,7 +119,9 @@ bool OffscreenGlContext::BindTarget(int width, int height, std::string& error) {
     return true;
 }
 
-void ReadFramebuffer(int width, int height, Texture& out) {
+void ReadFramebuffer(int width, int height, Texture& out) { ReadFramebuffer(0, 0, width, height, out); }
+
+void ReadFramebuffer(int x, int y, int width, int height, Texture& out) {
     if (width <= 0 || height <= 0) {
         out = Texture();
         return;
@@ -129,7 +131,7 @@ void ReadFramebuffer(int width, int height, Texture& out) {
     out.height = height;
     out.pixels.resize(row * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
     // GL's rows run from the bottom up; pictures run from the top down.
     std::uint8_t* top = out.pixels.data();
     std::uint8_t* bottom = top + row * static_cast<std::size_t>(height - 1);

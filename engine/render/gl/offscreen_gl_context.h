@@ -39,5 +39,7 @@ private:
 /// Reads the bound framebuffer's `width` x `height` pixels into `out`, rows from the top
 /// down and opaque (a screen has no transparency). Reuses `out`'s memory.
 void ReadFramebuffer(int width, int height, Texture& out);
+/// The same for the part whose bottom-left corner is at `x`, `y` (GL's window coordinates).
+void ReadFramebuffer(int x, int y, int width, int height, Texture& out);
 
 }  // namespace engine
