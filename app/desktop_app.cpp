@@ -12,6 +12,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/desktop_replay.h"
+#include "app/state_report.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
@@ -161,7 +162,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     bool running = true;
     while (running) {
         // A recorded session's events for the coming frame go into SDL's queue first.
-        const auto& replayShots = replay.Play(frame + 1, *window);
+        const DesktopReplay::Requests& asked = replay.Play(frame + 1, *window);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (input.Handle(event, world.GetInput())) {
@@ -203,9 +204,10 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         ++frame;
         const bool last = options.frames > 0 && frame >= options.frames;
         if (last && !options.shot.empty()) world.RequestScreenCapture(std::filesystem::absolute(options.shot));
-        for (const auto& shot : replayShots) world.RequestScreenCapture(std::filesystem::absolute(shot));
+        for (const auto& shot : asked.shots) world.RequestScreenCapture(std::filesystem::absolute(shot));
         const float dt = pacer.BeginFrame(Now());
         world.Step(options.replay.empty() ? dt : kReplayFrameTime);
+        if (asked.state) std::cout << StateReport(world) << std::endl;
         if (last || world.App().quitRequested) running = false;
         window->Swap();
         const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSyncActive);

@@ -100,6 +100,8 @@ bool DesktopReplay::Load(const std::filesystem::path& file, std::string& error) 
         } else if (verb == "size") {
             ok = ok && static_cast<bool>(words >> a.x >> a.y) && a.x > 0 && a.y > 0;
             a.kind = Kind::Size;
+        } else if (verb == "state") {
+            a.kind = Kind::State;
         } else if (verb == "shot") {
             std::string path;
             ok = ok && static_cast<bool>(words >> path);
@@ -118,8 +120,8 @@ bool DesktopReplay::Load(const std::filesystem::path& file, std::string& error) 
     return true;
 }
 
-const std::vector<std::filesystem::path>& DesktopReplay::Play(long frame, engine::SdlWindow& window) {
-    shots_.clear();
+const DesktopReplay::Requests& DesktopReplay::Play(long frame, engine::SdlWindow& window) {
+    requests_ = {};
     SDL_Window* handle = window.Handle();
     for (; next_ < actions_.size() && actions_[next_].frame <= frame; ++next_) {
         const Action& a = actions_[next_];
@@ -133,10 +135,11 @@ const std::vector<std::filesystem::path>& DesktopReplay::Play(long frame, engine
             case Kind::Back: PushKey(handle, SDLK_ESCAPE); break;
             case Kind::Close: PushClose(handle); break;
             case Kind::Size: SDL_SetWindowSize(handle, a.x, a.y); break;
-            case Kind::Shot: shots_.push_back(a.file); break;
+            case Kind::Shot: requests_.shots.push_back(a.file); break;
+            case Kind::State: requests_.state = true; break;
         }
     }
-    return shots_;
+    return requests_;
 }
 
 }  // namespace hop::app

@@ -19,18 +19,24 @@ namespace hop::app {
 ///   FRAME close                           the window's close button
 ///   FRAME size W H                        the window resized
 ///   FRAME shot FILE                       the frame written to FILE as a PNG once drawn
+///   FRAME state                           the game's state printed as one JSON line after the frame
 class DesktopReplay {
 public:
     /// Reads `file`; false with `error` set for a line it cannot read.
     bool Load(const std::filesystem::path& file, std::string& error);
 
-    /// Queues the events of `frame` (counted from 1); returns the pictures asked for in it.
-    const std::vector<std::filesystem::path>& Play(long frame, engine::SdlWindow& window);
+    /// What a frame asks for besides its events.
+    struct Requests {
+        std::vector<std::filesystem::path> shots;
+        bool state = false;
+    };
+    /// Queues the events of `frame` (counted from 1) in SDL's queue.
+    const Requests& Play(long frame, engine::SdlWindow& window);
     /// The last frame that has an action.
     long LastFrame() const { return actions_.empty() ? 0 : actions_.back().frame; }
 
 private:
-    enum class Kind { Down, Move, Up, Back, Close, Size, Shot };
+    enum class Kind { Down, Move, Up, Back, Close, Size, Shot, State };
     struct Action {
         long frame = 0;
         Kind kind = Kind::Down;
@@ -39,7 +45,7 @@ private:
     };
     std::vector<Action> actions_;  // by frame
     std::size_t next_ = 0;
-    std::vector<std::filesystem::path> shots_;
+    Requests requests_;
 };
 
 }  // namespace hop::app

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/json_writer.h"
+#include "app/state_report.h"
 #include "app/sim_ad_commands.h"
 #include "app/sim_platform_commands.h"
 #include "app/sim_render_commands.h"
@@ -339,49 +340,7 @@ void SimRunner::Count(std::string_view cls, bool listPaths, std::ostream& out) {
     Answer(out, json.EndObject());
 }
 
-void SimRunner::State(std::ostream& out) {
-    engine::World& world = *world_;
-    JsonWriter json;
-    json.BeginObject();
-    if (const engine::SceneEntry* scene = world.ActiveScene()) {
-        json.BeginObject("scene").Int("index", scene->buildIndex).String("name", scene->name).EndObject();
-    } else {
-        json.Null("scene");
-    }
-    json.Int("frame", world.Time().frameCount).Number("time", world.Time().time);
-    GameManager* gm = GameManager::Instance;
-    auto* scores = MarquilGames::ScoreManager::Instance;
-    if (gm) {
-        json.String("gameState", ToString(gm->GameState()));
-    } else {
-        json.Null("gameState");
-    }
-    if (PlayerController* ball = PlayerController::Instance) {
-        json.String("playerState", ToString(ball->PlayerState()));
-    } else {
-        json.Null("playerState");
-    }
-    if (scores) {
-        json.Int("score", scores->Score()).Int("bestScore", scores->BestScore());
-        json.Bool("hasNewBestScore", scores->HasNewBestScore());
-    } else {
-        json.Null("score").Null("bestScore").Null("hasNewBestScore");
-    }
-    // The stored balance is the balance of record; the manager's copy may lag behind it.
-    if (MarquilGames::CoinManager::Instance) {
-        json.Int("coins", world.Settings().GetInt(MarquilGames::CoinManager::PPK_COINS, 0));
-    } else {
-        json.Null("coins");
-    }
-    if (gm) {
-        json.Bool("isRevived", gm->IsRevived());
-    } else {
-        json.Null("isRevived");
-    }
-    json.Bool("isRestart", GameManager::isRestart);
-    json.Bool("quitRequested", world.App().quitRequested);
-    Answer(out, json.EndObject());
-}
+void SimRunner::State(std::ostream& out) { out << StateReport(*world_) << '\n' << std::flush; }
 
 void SimRunner::Call(std::string_view rest, std::ostream& /*out*/) {
     std::string path = NextWord(rest);

@@ -562,6 +562,12 @@ Rgb BehindTheTrack(const Look& k) {
 
 }  // namespace
 
+engine::Color ThemeBarColor(int song) {
+    const Rgb c = BehindTheTrack(LookOf(std::clamp(song, 0, kSongCount - 1), 0));
+    constexpr float kDim = 0.55f;
+    return {c.r * kDim, c.g * kDim, c.b * kDim, 1};
+}
+
 engine::Texture PaintBackground(int song, int layer, int width, int height) {
     song = std::clamp(song, 0, kSongCount - 1);
     layer = std::clamp(layer, 0, 2);

@@ -19,6 +19,10 @@ engine::Texture PaintBackground(int song, int layer, int width = kBackgroundWidt
 /// the picture behind the track in hue and brightness so the tiles read against it.
 std::array<engine::Color, 3> ThemeTileColors(int song);
 
+/// What a window of another shape shows beside a run of this song: the colour behind its
+/// track, dimmed, so the bars read as the picture's frame.
+engine::Color ThemeBarColor(int song);
+
 /// The top of a tile: a white rounded square with a soft rim, tinted by the tile's colour.
 engine::Texture PaintTileTop(int size = 64);
 

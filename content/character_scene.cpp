@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/background_art.h"
 #include "content/canvas_building.h"
 #include "content/services.h"
 #include "content/themes_content.h"
@@ -92,6 +93,7 @@ void BuildCamera(World& world) {
 
 void BuildCharacterScene(World& world) {
     AddPersistentManagers(world);
+    world.App().barColor = ThemeBarColor(world.Settings().GetInt("lastSelectedSong", 0));
     // The UI first: taps on buttons are read before the carousel takes the drag.
     world.CreateObject("EventSystem")->AddComponent<engine::UiSystem>();
     SceneObject* canvas = world.CreateObject("Canvas");

@@ -4,6 +4,7 @@
 
 #include "content/art/art_assets.h"
 #include "content/art/surroundings.h"
+#include "content/background_art.h"
 #include "content/game_screens.h"
 #include "content/services.h"
 #include "content/themes_content.h"
@@ -14,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/text_mesh.h"
+#include "engine/storage/stored_settings.h"
 #include "engine/ui/tween.h"
 #include "run/camera_controller.h"
 #include "run/coin_controller.h"
@@ -256,6 +258,7 @@ SceneObject* BuildBall(World& world) {
 
 void BuildGameScene(World& world) {
     AddPersistentManagers(world);
+    world.App().barColor = ThemeBarColor(world.Settings().GetInt("lastSelectedSong", 0));
     BuildRunScreens(world);  // first after the managers: taps on buttons are read before the ball steers
 
     SceneObject* scores = world.CreateObject("ScoreManager");

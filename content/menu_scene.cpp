@@ -281,7 +281,7 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
     menu.settingPanel = settings;
 
     SceneObject* privacy = Overlay(w, "PrivacyPanel", canvas, "Privacy", 1200);
-    AddText(w, "Body", CardOf(privacy), kCentre, {0, 40}, {780, 760},
+    AddText(w, "Body", CardOf(privacy), kCentre, {0, 40}, {720, 760},
             "hop keeps your coins, unlocked songs and settings on this device only. The ads in the game "
             "come from our ad partners, who may use an advertising identifier to choose them. Choosing a "
             "song sends only the song's name to our analytics, never who you are.",
@@ -336,6 +336,7 @@ void BuildDecorations(World& w, SceneObject* canvas) {
 }  // namespace
 
 void BuildMenuScene(World& world) {
+    world.App().barColor = kBackground;
     world.CreateObject("EventSystem")->AddComponent<engine::UiSystem>();
     // Here too, so the menu works when it is the first scene loaded (tools, tests).
     AddPersistentManagers(world);

@@ -17,6 +17,7 @@ using engine::Vec2;
 using namespace menu_palette;
 
 void BuildStartupScene(engine::World& world) {
+    world.App().barColor = kBackground;
     // First: every later scene finds its services, ads and roster already there.
     AddPersistentManagers(world);
     world.CreateObject("FPSController")->AddComponent<FPSController>()->targetFps = 60;

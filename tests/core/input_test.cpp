@@ -111,4 +111,82 @@ TEST_F(EngineInput, EventsQueuedMidFrameApplyInTheNextFrame) {
     EXPECT_EQ(reader->frames.back(), (Seen{true, true, false, true, 7, 8}));
 }
 
+/// A full-screen layer that can be put up and taken down between frames.
+class FakeModal : public engine::ModalLayer {
+public:
+    bool up = false;
+    std::vector<engine::PointerFrame> taken;
+    bool Showing() const override { return up; }
+    void TakeInput(const engine::PointerFrame& frame) override { taken.push_back(frame); }
+};
+
+TEST_F(EngineInput, WhileAModalLayerShowsItTakesThePointerAndTheBackKeyAndTheGameSeesNothing) {
+    FakeModal modal;
+    In().ClaimModal(&modal);
+    struct FrameCase {
+        const char* what;
+        bool up;
+        std::function<void(engine::Input&)> queue;
+        Seen game;
+        int taken;  // frames the layer has had so far
+    };
+    const FrameCase script[] = {
+        {"a press under no layer", false, [](engine::Input& in) { in.QueuePointerDown(10, 10); },
+         {true, true, false, false, 10, 10}, 0},
+        // The layer comes up mid-drag: the game's gesture stops without a release.
+        {"layer up mid-drag", true, [](engine::Input& in) { in.QueuePointerMove(20, 20); },
+         {false, false, false, false, 20, 20}, 1},
+        {"release on the layer", true, [](engine::Input& in) { in.QueuePointerUp(); },
+         {false, false, false, false, 20, 20}, 2},
+        {"tap on the layer", true,
+         [](engine::Input& in) {
+             in.QueuePointerDown(30, 30);
+             in.QueuePointerUp();
+         },
+         {false, false, false, false, 30, 30}, 3},
+        {"back on the layer", true, [](engine::Input& in) { in.QueueBack(); }, {false, false, false, false, 30, 30}, 4},
+        {"press on the layer", true, [](engine::Input& in) { in.QueuePointerDown(40, 40); },
+         {false, false, false, false, 40, 40}, 5},
+        // The layer goes while that finger is still down: the rest of its gesture is not the game's.
+        {"layer gone, finger still down", false, [](engine::Input& in) { in.QueuePointerMove(50, 50); },
+         {false, false, false, false, 50, 50}, 5},
+        {"that finger lifts", false, [](engine::Input& in) { in.QueuePointerUp(); },
+         {false, false, false, false, 50, 50}, 5},
+        {"the back key is the game's again", false, [](engine::Input& in) { in.QueueBack(); },
+         {false, false, false, true, 50, 50}, 5},
+        {"a new press is the game's", false, [](engine::Input& in) { in.QueuePointerDown(60, 60); },
+         {true, true, false, false, 60, 60}, 5},
+    };
+    for (const FrameCase& f : script) {
+        SCOPED_TRACE(f.what);
+        modal.up = f.up;
+        if (f.queue) f.queue(In());
+        world.Step(kFrame);
+        EXPECT_EQ(reader->frames.back(), f.game);
+        EXPECT_EQ(static_cast<int>(modal.taken.size()), f.taken);
+    }
+    // What the layer saw, frame by frame.
+    ASSERT_EQ(modal.taken.size(), 5u);
+    EXPECT_TRUE(modal.taken[0].held && !modal.taken[0].down);
+    EXPECT_TRUE(modal.taken[1].up);
+    EXPECT_TRUE(modal.taken[2].down && modal.taken[2].up && !modal.taken[2].held);
+    EXPECT_TRUE(modal.taken[3].back);
+    EXPECT_TRUE(modal.taken[4].down && modal.taken[4].held);
+    In().ReleaseModal(&modal);
+}
+
+TEST_F(EngineInput, TheFirstLayerToClaimTheScreenKeepsItUntilItLetsGo) {
+    FakeModal first, second;
+    In().ClaimModal(&first);
+    In().ClaimModal(&second);
+    EXPECT_EQ(In().Modal(), &first);
+    In().ReleaseModal(&second);  // a layer that never had it takes nothing away
+    EXPECT_EQ(In().Modal(), &first);
+    In().ReleaseModal(&first);
+    EXPECT_EQ(In().Modal(), nullptr);
+    In().ClaimModal(&second);
+    EXPECT_EQ(In().Modal(), &second);
+    In().ReleaseModal(&second);
+}
+
 }  // namespace

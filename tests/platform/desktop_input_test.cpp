@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/input.h"
+#include "engine/platform/screen_frame.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/platform/sdl/sdl_input.h"
 
@@ -181,6 +184,59 @@ TEST(FramePacer, FrameTimesAreHeldAfterAStall) {
     EXPECT_FLOAT_EQ(pacer.BeginFrame(10.02), 0.02f);
     EXPECT_FLOAT_EQ(pacer.BeginFrame(15), static_cast<float>(engine::FramePacer::kMaxFrameTime));
     EXPECT_FLOAT_EQ(pacer.BeginFrame(14), 0) << "a clock that steps back gives no negative time";
+}
+
+TEST(DesktopFrame, EveryWindowShapeGetsTheLargestPortraitFrameCentred) {
+    struct Case {
+        const char* window;
+        int width, height;
+        engine::PixelRect frame;
+    };
+    const Case cases[] = {
+        {"a phone's 9:16", 540, 960, {0, 0, 540, 960}},
+        {"a taller phone keeps all of it", 1080, 2340, {0, 0, 1080, 2340}},
+        {"9:21, the tallest the game lays out for", 900, 2100, {0, 0, 900, 2100}},
+        {"taller still: bars above and below", 500, 2000, {0, 416, 500, 1167}},
+        {"landscape: bars beside", 960, 540, {328, 0, 304, 540}},
+        {"square", 800, 800, {175, 0, 450, 800}},
+        {"huge, high density", 3840, 2160, {1312, 0, 1215, 2160}},
+        {"tiny", 16, 9, {5, 0, 5, 9}},
+        {"one pixel", 1, 1, {0, 0, 1, 1}},
+        {"nothing to draw on", 0, 600, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const engine::PixelRect frame = engine::FitPortraitFrame(c.width, c.height);
+        EXPECT_EQ(frame, c.frame) << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+        if (frame.width > 0) {
+            // Inside the window, and centred to a pixel.
+            EXPECT_LE(frame.x + frame.width, c.width);
+            EXPECT_LE(frame.y + frame.height, c.height);
+            EXPECT_LE(std::abs(c.width - frame.width - 2 * frame.x), 1);
+            EXPECT_LE(std::abs(c.height - frame.height - 2 * frame.y), 1);
+        }
+    }
+}
+
+TEST(DesktopFrame, PointerPositionsAreTheFramesOwnWhereverItSits) {
+    // A landscape window on a high-density display: 960x540 points, 1920x1080 pixels.
+    const engine::PixelRect frame = engine::FitPortraitFrame(1920, 1080);
+    engine::SdlInput sdl;
+    sdl.SetSizes(960, 540, 1920, 1080, frame);
+    engine::Input input;
+    // The middle of the window is the middle of the frame.
+    sdl.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 480, 270), input);
+    input.BeginFrame();
+    EXPECT_FLOAT_EQ(input.PointerX(), static_cast<float>(frame.width) / 2);
+    EXPECT_FLOAT_EQ(input.PointerY(), 540);
+    sdl.Handle(MouseButton(SDL_MOUSEBUTTONUP, 480, 270), input);
+    // A touch at the frame's left edge is at x 0; one on the bar beside it lies outside.
+    sdl.Handle(Finger(SDL_FINGERDOWN, 3, static_cast<float>(frame.x) / 1920.0f, 0.5f), input);
+    input.BeginFrame();
+    EXPECT_NEAR(input.PointerX(), 0, 1e-3);
+    sdl.Handle(Finger(SDL_FINGERMOTION, 3, 0.1f, 0.5f), input);
+    input.BeginFrame();
+    EXPECT_LT(input.PointerX(), 0);
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/image_codec.h"
 #include "tests/scenarios/sim_fixture.h"
@@ -80,6 +83,80 @@ TEST(DesktopWindow, WithoutADisplaySaysSoInOneLine) {
     EXPECT_NE(text.find("no display"), std::string::npos) << text;
     EXPECT_NE(text.find("hop sim"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+/// The lines of the game's state it printed, in order.
+std::vector<nlohmann::json> States(const std::string& output) {
+    std::vector<nlohmann::json> states;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("{\"scene\"")) states.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return states;
+}
+
+/// Plays `actions` (one replay line each) in a real window under a virtual display.
+ProgramResult PlayInWindow(const fs::path& dir, const std::string& actions, long frames) {
+    fs::create_directories(dir);
+    const fs::path script = dir / "replay.txt";
+    std::ofstream(script) << actions;
+    return RunGame({"xvfb-run", "-a", "-s", "-screen 0 1280x1280x24", HOP_BINARY, "--scene", "1", "--seed", "3",
+                    "--frames", std::to_string(frames), "--replay", script.string(), "--data-dir",
+                    (dir / "data").string()});
+}
+
+TEST(DesktopWindow, ALandscapeWindowKeepsTheGamePortraitAndItsAdCardClosesUnderTheMouse) {
+    if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (Debian package xvfb) is not installed";
+    const fs::path dir = TestDataFolder("hop_window_landscape");
+    fs::remove_all(dir);
+    // A 960x540 window holds a 304x540 frame from x 328; the quit panel's Yes lies at
+    // (424, 312) of the window, under the interstitial while it shows.
+    const ProgramResult run = PlayInWindow(dir,
+                                           "1 size 960 540\n"
+                                           "90 state\n"
+                                           "90 shot " + (dir / "menu.png").string() + "\n"
+                                           "100 key back\n"    // the quit panel, with its interstitial
+                                           "110 state\n"
+                                           "120 tap 424 312\n" // during the countdown: nothing
+                                           "130 state\n"
+                                           "270 tap 424 312\n" // "Tap to close"
+                                           "280 state\n"
+                                           "290 tap 424 312\n" // now Yes itself: the game quits
+                                           "400 state\n",
+                                           600);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<nlohmann::json> states = States(run.output);
+    ASSERT_EQ(states.size(), 4u) << "the game should have quit before frame 400:\n" << run.output;
+    EXPECT_EQ(states[0]["adOnScreen"], false);
+    EXPECT_EQ(states[1]["adOnScreen"], true);
+    EXPECT_EQ(states[2]["adOnScreen"], true) << "a tap during the countdown closed the card";
+    EXPECT_EQ(states[2]["quitRequested"], false) << "the tap went through the card to Yes";
+    EXPECT_EQ(states[3]["adOnScreen"], false) << "the tap on the closable card did not close it";
+    EXPECT_EQ(states[3]["quitRequested"], false) << "the closing tap went through to Yes";
+
+    const std::string bytes = ReadText(dir / "menu.png");
+    const auto picture = engine::DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 304) << "the game's frame, without the bars";
+    EXPECT_EQ(picture->height, 540);
+    fs::remove_all(dir);
+}
+
+TEST(DesktopWindow, TheCloseButtonSaysPressAgainAndASecondPressQuits) {
+    if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (Debian package xvfb) is not installed";
+    const fs::path dir = TestDataFolder("hop_window_close");
+    fs::remove_all(dir);
+    const ProgramResult run = PlayInWindow(dir,
+                                           "60 close\n"
+                                           "61 state\n"
+                                           "80 close\n"
+                                           "300 state\n",
+                                           400);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<nlohmann::json> states = States(run.output);
+    ASSERT_EQ(states.size(), 1u) << "the second press should have quit:\n" << run.output;
+    EXPECT_EQ(states[0]["toast"], "Press again to quit");
+    fs::remove_all(dir);
 }
 
 }  // namespace

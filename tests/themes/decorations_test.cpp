@@ -118,6 +118,32 @@ TEST_F(ThemesArrow, OnAUiObjectItMovesTheRectInCanvasUnits) {
     EXPECT_NEAR(DecorationPosition(rect->GetTransform()).x - DecorationPosition(target->GetTransform()).x, -70, 1e-3f);
 }
 
+TEST_F(ThemesArrow, AfterTheScreenChangesShapeItSpringsBackBesideItsTarget) {
+    // Both hang from the top of a canvas that grows taller when the window does.
+    world.CreateObject("Canvas")->AddComponent<engine::Canvas>();
+    engine::SceneObject* canvas = world.FindPath("Canvas");
+    auto place = [&](const char* name, engine::Vec2 at) {
+        auto* rt = world.CreateObject(name, canvas)->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, 1};
+        rt->anchoredPosition = at;
+        return rt;
+    };
+    engine::RectTransform* target = place("Target", {100, -300});
+    engine::RectTransform* rect = place("Arrow", {0, -300});
+    auto* arrow = rect->Object().AddComponent<ArrowMovement>();
+    arrow->target = &target->GetTransform();
+    arrow->movementSpeed = 600;  // 10 layout units a hop
+    arrow->timeGap = 0;
+    Step(1);
+    Step(3);
+    world.Screen().height = 1300;  // 540 x 960 becomes 540 x 1300
+    // Within one unit of its target it jumps back to where it started, beside the target.
+    for (int i = 0; i < 12; ++i) {
+        Step(1);
+        EXPECT_NEAR(rect->anchoredPosition.y, -300, 1e-3f) << "it went back to where the old screen had its start";
+    }
+}
+
 class ThemesWander : public ::testing::Test {
 protected:
     void SetUp() override {

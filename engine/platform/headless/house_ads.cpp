@@ -443,9 +443,11 @@ void HouseAds::LateUpdate() {
         card_.Build(GetWorld(), Object());
         banner_.Build(GetWorld(), Object());
     }
-    if (network->CardOnScreen()) card_.Show(network->CardLook());
+    const bool card = network->CardOnScreen();
+    if (card) card_.Show(network->CardLook());
     else card_.Hide();
-    if (network->BannerVisible()) banner_.Show(network->BannerPosition());
+    // A full-screen ad covers the banner too, as it does on a phone.
+    if (network->BannerVisible() && !card) banner_.Show(network->BannerPosition());
     else banner_.Hide();
 }
 

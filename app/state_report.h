@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace hop::app {
+
+/// The game's state as one JSON object: the scene, the frame and time, the run state, the
+/// score, best score and coins, the revive and restart flags (null where absent), and
+/// whether the game asked to quit; whether a full-screen ad is up and the note on screen.
+std::string StateReport(engine::World& world);
+
+}  // namespace hop::app
