@@ -1,5 +1,6 @@
 #include "app/sim_render_commands.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "app/json_writer.h"
 #include "app/sim_runner.h"
 #include "engine/core/world.h"
+#include "engine/platform/screen_frame.h"
 #include "engine/render/image_codec.h"
 
 namespace hop::app {
@@ -34,14 +36,20 @@ SimRendering::~SimRendering() {
 
 bool SimRendering::Draw(engine::World& world) {
     const engine::ScreenSize& screen = world.Screen();
+    const int width = HasWindow() ? windowWidth_ : screen.width;
+    const int height = HasWindow() ? windowHeight_ : screen.height;
     std::string error;
-    if (!context_->BindTarget(screen.width, screen.height, error)) {
+    if (!context_->BindTarget(width, height, error)) {
         if (error != targetError_) world.Log().Write("Render: " + error);
         targetError_ = error;
         return false;
     }
     targetError_.clear();
-    renderer_->Render(world, screen.width, screen.height);
+    if (HasWindow()) {
+        renderer_->Render(world, width, height, engine::FitPortraitFrame(width, height));
+    } else {
+        renderer_->Render(world, width, height);
+    }
     return true;
 }
 
@@ -56,7 +64,11 @@ void InstallRenderCommands(SimRunner& runner, SimRendering* rendering) {
         if (!rendering->Draw(world)) throw SimError{"shot: the frame could not be drawn"};
         const engine::GlRenderer& r = rendering->Renderer();
         engine::Texture frame;
-        engine::ReadFramebuffer(r.FrameWidth(), r.FrameHeight(), frame);
+        if (rendering->HasWindow()) {
+            engine::ReadFramebuffer(rendering->WindowWidth(), rendering->WindowHeight(), frame);
+        } else {
+            engine::ReadFramebuffer(r.FrameWidth(), r.FrameHeight(), frame);
+        }
         const std::filesystem::path file{std::string(rest)};
         if (!engine::WritePngAtomically(frame, file, world.Log().Sink())) {
             throw SimError{"shot: could not write " + file.string()};
@@ -72,6 +84,18 @@ void InstallRenderCommands(SimRunner& runner, SimRendering* rendering) {
             .Int("instances", s.instances)
             .EndObject();
         out << json.Text() << '\n' << std::flush;
+    });
+    runner.AddCommand("window", [&world, rendering](std::string_view rest, std::ostream&) {
+        int width = 0, height = 0;
+        const std::string words(rest);
+        if (std::sscanf(words.c_str(), "%d %d", &width, &height) != 2 || width < 1 || height < 1 || width > 8192 ||
+            height > 8192) {
+            throw SimError{"window W H (1 to 8192 pixels each)"};
+        }
+        const engine::PixelRect frame = engine::FitPortraitFrame(width, height);
+        world.Screen().width = frame.width;
+        world.Screen().height = frame.height;
+        if (rendering) rendering->SetWindow(width, height);
     });
 }
 

@@ -24,9 +24,16 @@ public:
     /// Draws the world's current state; false (and logs) when the frame cannot be drawn.
     bool Draw(engine::World& world);
     const engine::GlRenderer& Renderer() const { return *renderer_; }
+    /// From now on frames are drawn into a window of this many pixels, the world's screen
+    /// being the game's frame inside it.
+    void SetWindow(int width, int height) { windowWidth_ = width, windowHeight_ = height; }
+    bool HasWindow() const { return windowWidth_ > 0; }
+    int WindowWidth() const { return windowWidth_; }
+    int WindowHeight() const { return windowHeight_; }
 
 private:
     SimRendering() = default;
+    int windowWidth_ = 0, windowHeight_ = 0;  // 0: the world's screen is the whole target
     std::unique_ptr<engine::OffscreenGlContext> context_;
     std::unique_ptr<engine::GlRenderer> renderer_;
     std::string targetError_;  // the last target failure logged, so it is logged once
@@ -34,7 +41,9 @@ private:
 
 /// Adds `shot FILE`: draws the current state and writes it to FILE as a PNG, answering
 /// {"shot","width","height","drawCalls","triangles","instances"}. Without `rendering`
-/// (no --render) it answers an error.
+/// (no --render) it answers an error. And `window W H`: the game as a window of that shape
+/// would hold it (the world's screen becomes the portrait frame that fits; `shot` then
+/// writes the whole window, bars included).
 void InstallRenderCommands(SimRunner& runner, SimRendering* rendering);
 
 }  // namespace hop::app

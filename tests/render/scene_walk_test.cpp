@@ -28,14 +28,27 @@ struct Stop {
 
 // Each scene a player meets, entered straight away (every frame is drawn, so the road
 // through the start-up wait would only cost time).
+constexpr const char* kFall =
+    "autoplay off\npointer down 500 480\nstep\npointer move 100 480\nstep\npointer up\n"
+    "pointer down 500 480\nstep\npointer move 100 480\nstep\npointer up\nstep 90";
 constexpr Stop kRoad[] = {
     {"0_startup.png", "load 0\nstep 100"},
-    {"1_menu.png", "load 1\nstep 30"},
+    {"1_menu.png", "load 1\nstep 90"},
     {"1_menu_settings.png", "click Canvas/MainMenuPanel/SettingsBtn\nstep 30"},
+    // The back key opens the quit panel, and the interstitial over it; it closes on the back key.
+    {"1_menu_ad_card.png", "click Canvas/SettingsPanel/Card/BackBtn\nstep 10\nkey back\nstep 30"},
+    {"1_menu_ad_card_closable.png", "step 120"},
+    {"1_menu_ad_card_closed.png", "key back\nstep 5"},
     {"2_game_start.png", "load Game\nstep 30"},
     {"2_game_play.png", "click Canvas/PlayBtn\nautoplay on\nstep 240"},
     {"2_game_play_later.png", "step 300"},
+    {"2_game_revive.png", kFall},
+    {"2_game_over.png", "click Canvas/Revive/SkipBtn\nstep 40"},
     {"3_character.png", "load Character\nstep 30"},
+    // Windows of other shapes: the portrait game in the middle, bars beside it.
+    {"4_landscape_menu.png", "window 960 540\nload 1\nstep 30"},
+    {"4_landscape_game.png", "load Game\nstep 30\nclick Canvas/PlayBtn\nstep 120"},
+    {"4_tiny_game.png", "window 180 240\nstep 30"},
 };
 
 TEST(SceneWalk, EverySceneDrawsAPictureWithEveryAsset) {
