@@ -436,19 +436,24 @@ void HouseAds::Update() {
     network->Tick(GetWorld().Time().unscaledDeltaTime);
 }
 
-// After every Update: a card shown by a tap in this frame is drawn in this frame.
+// After every Update: a card shown by a tap in this frame is drawn in this frame. Each view
+// is built when it first shows.
 void HouseAds::LateUpdate() {
     if (!network) return;
-    if (!card_.Built()) {
-        card_.Build(GetWorld(), Object());
-        banner_.Build(GetWorld(), Object());
-    }
     const bool card = network->CardOnScreen();
-    if (card) card_.Show(network->CardLook());
-    else card_.Hide();
+    if (card) {
+        if (!card_.Built()) card_.Build(GetWorld(), Object());
+        card_.Show(network->CardLook());
+    } else {
+        card_.Hide();
+    }
     // A full-screen ad covers the banner too, as it does on a phone.
-    if (network->BannerVisible() && !card) banner_.Show(network->BannerPosition());
-    else banner_.Hide();
+    if (network->BannerVisible() && !card) {
+        if (!banner_.Built()) banner_.Build(GetWorld(), Object());
+        banner_.Show(network->BannerPosition());
+    } else {
+        banner_.Hide();
+    }
 }
 
 void HouseAds::Inspect(FieldWriter& w) const {
