@@ -130,7 +130,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     fitToWindow();
 
     std::unique_ptr<AutoplayBot> bot;
-    if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed);
+    if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed, options.botLevel);
 
     engine::FramePacer pacer;
     int vSyncAsked = -1;       // what the game last asked for
