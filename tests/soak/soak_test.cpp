@@ -1,7 +1,9 @@
 // Long autoplay runs under the sanitizers: many deaths, continues and replays, and pools
-// that stop growing once play is steady.
+// that stop growing once play is steady. The expert bot plays, so the runs go on into the
+// last band at the fastest hops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -32,13 +34,16 @@ void Print(const char* when, const PoolSizes& p, std::size_t objects) {
                 when, p.tiles, p.coins, p.obstacles, p.fading, p.texts, p.coinBursts, p.splashes, objects);
 }
 
-/// Plays with the bot; every `missEvery` frames the bot lets go for a while so the ball
-/// falls; every death is continued, or (when `replayEvery` deaths have passed) the run ends
-/// and the scene is reloaded.
+/// Plays with the expert bot; every `missEvery` frames the bot lets go for a while so the
+/// ball falls; every death is continued, or (when `replayEvery` deaths have passed) the run
+/// ends and the scene is reloaded.
 struct Soak {
     app::SimRunner runner{app::SimOptions{{}, 7, true}};
     std::ostringstream sink;
     int deaths = 0, continues = 0, replays = 0;
+    int lifeStart = 0;    // the score when the life under way began
+    int longestLife = 0;  // the most points one life scored
+    bool fastestHops = false;
 
     void Run(const char* line) { ASSERT_TRUE(runner.Execute(line, sink)) << line << ": " << sink.str(); }
 
@@ -46,7 +51,7 @@ struct Soak {
         Run("load Game");
         Run("step");
         Run("call GameManager GameManager PlayGame");
-        Run("autoplay on");
+        Run("autoplay on expert");
     }
 
     void Play(long frames, int missEvery, int replayEvery) {
@@ -55,6 +60,9 @@ struct Soak {
             runner.StepFrame();
             GameManager* gm = GameManager::Instance;
             ASSERT_NE(gm, nullptr);
+            longestLife = std::max(longestLife, MarquilGames::ScoreManager::Instance->Score() - lifeStart);
+            const PlayerController& ball = *PlayerController::Instance;
+            fastestHops |= botOn && ball.movingPoints == ball.minMovingPoint;
             if (f % missEvery == 0 && botOn) {
                 Run("autoplay off");
                 botOn = false;
@@ -75,8 +83,9 @@ struct Soak {
                     for (int i = 0; i < 37; ++i) runner.StepFrame();  // the glide, then Playing again
                     ASSERT_EQ(GameManager::Instance->GameState(), GameState::Playing);
                 }
+                lifeStart = MarquilGames::ScoreManager::Instance->Score();
                 if (!botOn) {
-                    Run("autoplay on");
+                    Run("autoplay on expert");
                     botOn = true;
                 }
             }
@@ -94,15 +103,28 @@ TEST(Soak, LongPlayStaysCleanAndPoolsStopGrowing) {
     soak.Play(100000, 9000, 0);
     const PoolSizes later = Pools();
     Print("after 150000 frames", later, soak.runner.GetWorld().ObjectCount());
-    EXPECT_EQ(warm, later) << "a pool grew in steady play";
+    // Coins and obstacles stand on the live track until their tile is recycled: a long life
+    // in the last band now and then carries more of them at once than ever before, so those
+    // two pools may still take a copy, but never more than the track has spots for.
+    auto paceBound = [](PoolSizes p) {
+        p.coins = p.obstacles = 0;
+        return p;
+    };
+    EXPECT_EQ(paceBound(warm), paceBound(later)) << "a pool grew in steady play";
+    EXPECT_LE(later.coins, later.tiles);
+    EXPECT_LE(later.obstacles, 2 * later.tiles);
     // Then replays as well: scene reloads between runs.
     soak.Play(50000, 4000, 3);
     Print("after 200000 frames", Pools(), soak.runner.GetWorld().ObjectCount());
-    std::printf("deaths %d, continues %d, replays %d, score %d, best %d\n", soak.deaths, soak.continues,
-                soak.replays, MarquilGames::ScoreManager::Instance->Score(),
-                MarquilGames::ScoreManager::Instance->BestScore());
+    std::printf("deaths %d, continues %d, replays %d, score %d, best %d, longest life %d\n", soak.deaths,
+                soak.continues, soak.replays, MarquilGames::ScoreManager::Instance->Score(),
+                MarquilGames::ScoreManager::Instance->BestScore(), soak.longestLife);
     EXPECT_GT(soak.continues, 10);
     EXPECT_GT(soak.replays, 2);
+    // The runs went through every band to the fastest hops, and not on the back of continues:
+    // one life alone scored 500.
+    EXPECT_GE(soak.longestLife, 500);
+    EXPECT_TRUE(soak.fastestHops);
 }
 
 }  // namespace
