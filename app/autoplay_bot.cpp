@@ -39,13 +39,13 @@ const PathController* TileAt(float z) {
 /// Where the arc has the ball at the end of the frame `ahead` frames from now (1: the coming
 /// one); past this hop's landing, on the next hop as the ball would plan it now.
 engine::Vec3 ArcPoint(const PlayerController& ball, int ahead) {
-    const std::vector<engine::Vec3>& hop = ball.HopPoints();
-    const int n = static_cast<int>(hop.size());
+    const std::vector<engine::Vec3>& points = ball.HopPoints();
+    const int n = static_cast<int>(points.size());
     const int at = ball.HopPoint() + ahead;
-    if (at < n) return hop[static_cast<std::size_t>(at)];
+    if (at < n) return points[static_cast<std::size_t>(at)];
     // The landing frame leaves the ball where the hop ended, as the next hop's first point.
-    const engine::Vec3 from = hop.back();
-    const engine::Vec3 to = from + (hop.back() - hop.front());
+    const engine::Vec3 from = points.back();
+    const engine::Vec3 to = from + (points.back() - points.front());
     const engine::Vec3 top = (from + to) * 0.5f + engine::Vec3{0, static_cast<float>(ball.bouncingHeight), 0};
     const float t = static_cast<float>(at - n) / static_cast<float>(std::max(1, ball.movingPoints));
     return PlayerController::CalculateQuadraticBezierPoint(std::min(t, 1.0f), from, top, to);
@@ -168,10 +168,10 @@ float AutoplayBot::LandingX(const PathController& tile, const PlayerController& 
 }
 
 void AutoplayBot::PlayExpert(engine::World& world, const PlayerController& ball) {
-    const std::vector<engine::Vec3>& hop = ball.HopPoints();
+    const std::vector<engine::Vec3>& points = ball.HopPoints();
     const int framesLeft = ball.FramesToLanding();
-    if (hop.empty() || framesLeft < 0) return;
-    const PathController* tile = TileAt(hop.back().z);
+    if (points.empty() || framesLeft < 0) return;
+    const PathController* tile = TileAt(points.back().z);
     if (!tile) return;
     const float dt = world.Time().deltaTime > 0 ? world.Time().deltaTime : 1.0f / 60;
     const float gain = ball.thresholdSpeed * dt;

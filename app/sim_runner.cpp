@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>

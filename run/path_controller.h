@@ -23,26 +23,13 @@ public:
     engine::Color centerPointOriginalColor = engine::Color::White();
     engine::Color groundOriginalColor = engine::Color::White();
 
-    /// Where a slide is in its swing: all that its next frames depend on.
-    struct Slide {
-        float amount = 0;
-        float legTime = 0;  ///< seconds from one side to the other (the first leg starts mid-way)
-        float t = 0;        ///< seconds into the current leg
-        engine::Vec3 startPos;
-        engine::Vec3 endPos;
-        LerpType lerpType = LerpType::Liner;
-        /// One frame of `dt` from `position`, where the tile stands: the tile's next position.
-        engine::Vec3 Advance(engine::Vec3 position, float dt);
-    };
-
     /// Slides between -amount and +amount at `speed` with the given curve, until the tile
     /// is recentred or recycled. A non-positive amount or speed leaves the tile still.
     void Move(float amount, float speed, LerpType lerpType);
     /// Stops the slide and glides the tile to x = 0 in `time` seconds.
     void MoveToCenter(float time);
-    /// The slide under way; null while the tile stands still or glides to the centre.
-    const Slide* CurrentSlide() const { return sliding_ ? &slide_ : nullptr; }
-    /// Where the tile will stand after `frames` more frames of `dt`: its slide, run ahead on a copy.
+    /// Where the tile will stand after `frames` more frames of `dt`: its slide, run ahead on
+    /// a copy by the same step the slide takes each frame.
     engine::Vec3 PositionAfter(int frames, float dt) const;
     /// The centre point grows by GroundLargeScale and fades out over ObjectFadingTime.
     engine::Routine FadingCenterPoint();
@@ -56,6 +43,18 @@ protected:
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
+    /// Where a slide is in its swing: all that its next frames depend on.
+    struct Slide {
+        float amount = 0;
+        float legTime = 0;  ///< seconds from one side to the other (the first leg starts mid-way)
+        float t = 0;        ///< seconds into the current leg
+        engine::Vec3 startPos;
+        engine::Vec3 endPos;
+        LerpType lerpType = LerpType::Liner;
+        /// One frame of `dt` from `position`, where the tile stands: the tile's next position.
+        engine::Vec3 Advance(engine::Vec3 position, float dt);
+    };
+
     engine::Routine MovingLeftAndRight(float amount, float speed, LerpType lerpType);
     engine::Routine MovingToCenter(float time);
     void Recycle();
