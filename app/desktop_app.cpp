@@ -151,7 +151,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     fitToWindow();
 
     std::unique_ptr<AutoplayBot> bot;
-    if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed);
+    if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed, options.botLevel);
 
     engine::FramePacer pacer;
     int vSyncAsked = -1;       // what the game last asked for
@@ -207,7 +207,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         for (const auto& shot : asked.shots) world.RequestScreenCapture(std::filesystem::absolute(shot));
         const float dt = pacer.BeginFrame(Now());
         world.Step(options.replay.empty() ? dt : kReplayFrameTime);
-        if (asked.state) std::cout << StateReport(world) << std::endl;
+        if (asked.state) std::cout << StateReport(world, bot.get()) << std::endl;
         if (last || world.App().quitRequested) running = false;
         window->Swap();
         const double wait = pacer.WaitAfterFrame(Now(), world.App().targetFrameRate, vSyncActive);

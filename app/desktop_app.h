@@ -4,12 +4,15 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/autoplay_bot.h"
+
 namespace hop::app {
 
 struct DesktopOptions {
     std::filesystem::path dataDir;  ///< empty: the user's data folder for the game
     std::string scene = "0";        ///< build index or name of the first scene
     bool autoplay = false;          ///< the bot plays; the mouse still works
+    BotLevel botLevel = BotLevel::Human;
     std::uint64_t seed = 0;         ///< 0: a seed from the clock
     long frames = 0;                ///< quit after this many frames; 0: play until closed
     std::filesystem::path shot;     ///< with `frames`: the last frame is also written here as PNG

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/autoplay_bot.h"
 #include "app/desktop_app.h"
 #include "app/headless_demo.h"
 #include "app/sim_runner.h"
@@ -16,9 +18,10 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: hop [--autoplay] [--scene INDEX|NAME] [--data-dir DIR] [--seed N]\n"
+                 "usage: hop [--autoplay [human|expert]] [--scene INDEX|NAME] [--data-dir DIR] [--seed N]\n"
                  "           [--frames N [--shot FILE]] [--replay FILE]\n"
-                 "                           play in a window (the bot plays with --autoplay;\n"
+                 "                           play in a window (the bot plays with --autoplay: as a\n"
+                 "                           person would, or as an expert that reads every slide;\n"
                  "                           --frames quits after N frames, writing the last to FILE;\n"
                  "                           --replay plays the mouse, keys and window actions in FILE)\n"
                  "       hop demo            the bot plays headless and prints the run's state\n"
@@ -45,6 +48,11 @@ public:
     /// The value after the current option.
     const char* Value() {
         if (at_ + 1 >= argc_) Fail("needs a value");
+        return argv_[++at_];
+    }
+    /// The word after the current option when there is one that is not an option itself.
+    const char* OptionalValue() {
+        if (at_ + 1 >= argc_ || argv_[at_ + 1][0] == '-') return nullptr;
         return argv_[++at_];
     }
     /// The value after the current option as a count within [least, most].
@@ -85,6 +93,14 @@ int RunWindow(int argc, char** argv) {
         const std::string_view arg = option;
         if (arg == "--autoplay") {
             options.autoplay = true;
+            if (const char* word = args.OptionalValue()) {
+                const std::optional<hop::app::BotLevel> level = hop::app::ParseBotLevel(word);
+                if (!level) {
+                    std::fprintf(stderr, "hop: --autoplay plays as human or expert, not %s\n", word);
+                    std::exit(2);
+                }
+                options.botLevel = *level;
+            }
         } else if (arg == "--scene") {
             options.scene = args.Value();
         } else if (arg == "--data-dir") {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -246,14 +247,21 @@ void SimRunner::Dispatch(const std::string& verb, std::string_view rest, std::os
     } else if (verb == "call") {
         Call(rest, out);
     } else if (verb == "autoplay") {
-        std::string mode(Trim(rest));
-        if (mode == "on") {
-            if (!bot_) bot_ = std::make_unique<AutoplayBot>(options_.seed);
-        } else if (mode == "off") {
+        const std::vector<std::string> words = Words(rest);
+        const std::optional<BotLevel> level =
+            words.size() == 2 ? ParseBotLevel(words[1]) : std::optional<BotLevel>(BotLevel::Human);
+        if (!words.empty() && words[0] == "on" && words.size() <= 2 && level) {
+            // Another level takes over from the bot playing now, finger and all.
+            if (bot_ && bot_->Level() != *level) {
+                bot_->Release(world);
+                bot_.reset();
+            }
+            if (!bot_) bot_ = std::make_unique<AutoplayBot>(options_.seed, *level);
+        } else if (words.size() == 1 && words[0] == "off") {
             if (bot_) bot_->Release(world);
             bot_.reset();
         } else {
-            throw SimError{"autoplay on | autoplay off"};
+            throw SimError{"autoplay on [human|expert] | autoplay off"};
         }
     } else if (verb == "echo") {
         JsonWriter json;
@@ -340,7 +348,7 @@ void SimRunner::Count(std::string_view cls, bool listPaths, std::ostream& out) {
     Answer(out, json.EndObject());
 }
 
-void SimRunner::State(std::ostream& out) { out << StateReport(*world_) << '\n' << std::flush; }
+void SimRunner::State(std::ostream& out) { out << StateReport(*world_, bot_.get()) << '\n' << std::flush; }
 
 void SimRunner::Call(std::string_view rest, std::ostream& /*out*/) {
     std::string path = NextWord(rest);

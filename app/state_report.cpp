@@ -1,5 +1,6 @@
 #include "app/state_report.h"
 
+#include "app/autoplay_bot.h"
 #include "app/json_writer.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless/house_ads.h"
@@ -12,7 +13,7 @@
 
 namespace hop::app {
 
-std::string StateReport(engine::World& world) {
+std::string StateReport(engine::World& world, const AutoplayBot* bot) {
     JsonWriter json;
     json.BeginObject();
     if (const engine::SceneEntry* scene = world.ActiveScene()) {
@@ -51,6 +52,11 @@ std::string StateReport(engine::World& world) {
         json.Null("isRevived");
     }
     json.Bool("isRestart", GameManager::isRestart);
+    if (bot) {
+        json.String("autoplay", ToString(bot->Level()));
+    } else {
+        json.Null("autoplay");
+    }
     json.Bool("quitRequested", world.App().quitRequested);
     // What the platform shows over the game: a full-screen ad, a note.
     if (const auto* ads = world.FindObjectOfType<engine::HouseAds>(); ads && ads->network) {

@@ -24,27 +24,42 @@ void PathController::Move(float amount, float speed, LerpType lerpType) {
     moving = StartRoutine(MovingLeftAndRight(amount, speed, lerpType));
 }
 
+Vec3 PathController::Slide::Advance(Vec3 position, float dt) {
+    while (t >= legTime) {
+        t = 0;
+        startPos = position;
+        endPos = {startPos.x > 0 ? -amount : amount, startPos.y, startPos.z};
+    }
+    t += dt;
+    float f = engine::Clamp01(EasyType::MatchedLerpType(lerpType, t / legTime));
+    return startPos + (endPos - startPos) * f;
+}
+
 engine::Routine PathController::MovingLeftAndRight(float amount, float speed, LerpType lerpType) {
     engine::Transform& tr = GetTransform();
-    float t = 0;
-    const float time = amount / speed;
-    Vec3 startPos = tr.Position();
-    Vec3 endPos = startPos + Vec3{Rng().Value() <= 0.5f ? -amount : amount, 0, 0};
+    const Vec3 startPos = tr.Position();
+    const Vec3 endPos = startPos + Vec3{Rng().Value() <= 0.5f ? -amount : amount, 0, 0};
+    slide_ = {amount, amount / speed, 0, startPos, endPos, lerpType};
+    sliding_ = true;
     for (;;) {
-        while (t >= time) {
-            t = 0;
-            startPos = tr.Position();
-            endPos = {startPos.x > 0 ? -amount : amount, startPos.y, startPos.z};
-        }
-        t += DeltaTime();
-        float f = engine::Clamp01(EasyType::MatchedLerpType(lerpType, t / time));
-        tr.SetPosition(startPos + (endPos - startPos) * f);
+        tr.SetPosition(slide_.Advance(tr.Position(), DeltaTime()));
         co_await NextFrame{};
     }
 }
 
+Vec3 PathController::PositionAfter(int frames, float dt) const {
+    Vec3 position = GetTransform().Position();
+    if (!sliding_) return position;
+    Slide ahead = slide_;
+    for (int i = 0; i < frames; ++i) position = ahead.Advance(position, dt);
+    return position;
+}
+
+void PathController::OnDisable() { sliding_ = false; }
+
 void PathController::MoveToCenter(float time) {
     StopRoutine(moving);
+    sliding_ = false;
     StartRoutine(MovingToCenter(time));
 }
 

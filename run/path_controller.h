@@ -28,6 +28,9 @@ public:
     void Move(float amount, float speed, LerpType lerpType);
     /// Stops the slide and glides the tile to x = 0 in `time` seconds.
     void MoveToCenter(float time);
+    /// Where the tile will stand after `frames` more frames of `dt`: its slide, run ahead on
+    /// a copy by the same step the slide takes each frame.
+    engine::Vec3 PositionAfter(int frames, float dt) const;
     /// The centre point grows by GroundLargeScale and fades out over ObjectFadingTime.
     engine::Routine FadingCenterPoint();
 
@@ -36,13 +39,28 @@ public:
 
 protected:
     void Start() override;
+    void OnDisable() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
+    /// Where a slide is in its swing: all that its next frames depend on.
+    struct Slide {
+        float amount = 0;
+        float legTime = 0;  ///< seconds from one side to the other (the first leg starts mid-way)
+        float t = 0;        ///< seconds into the current leg
+        engine::Vec3 startPos;
+        engine::Vec3 endPos;
+        LerpType lerpType = LerpType::Liner;
+        /// One frame of `dt` from `position`, where the tile stands: the tile's next position.
+        engine::Vec3 Advance(engine::Vec3 position, float dt);
+    };
+
     engine::Routine MovingLeftAndRight(float amount, float speed, LerpType lerpType);
     engine::Routine MovingToCenter(float time);
     void Recycle();
 
+    Slide slide_;
+    bool sliding_ = false;  // the slide's routine runs; it stops with the object
     std::vector<engine::MeshRenderer*> scratchRenderers_;  // reused by every recycling
     std::vector<FadingGroundController*> scratchFades_;
 };

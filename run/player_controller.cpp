@@ -183,6 +183,7 @@ engine::Routine PlayerController::MovingForward() {
 
         // One point a frame: the arc sets height and depth, steering alone sets x.
         for (std::size_t i = 0; i < listPositions_.size(); ++i) {
+            hopPoint_ = static_cast<int>(i);
             const Vec3 point = listPositions_[i];
             tr.SetPosition({tr.Position().x, point.y, point.z});
             tr.Rotate(rotateLeft > 0 ? Vec3::Up() : Vec3::Down(), tAngle, engine::Space::World);

@@ -51,6 +51,11 @@ public:
 
     static engine::Vec3 CalculateQuadraticBezierPoint(float t, engine::Vec3 from, engine::Vec3 middle,
                                                       engine::Vec3 to);
+    /// The points of the hop under way, one a frame, and the index of the one reached last.
+    const std::vector<engine::Vec3>& HopPoints() const { return listPositions_; }
+    int HopPoint() const { return hopPoint_; }
+    /// Frames still to run before the frame whose landing ray ends this hop (0: the next one).
+    int FramesToLanding() const { return static_cast<int>(listPositions_.size()) - 1 - hopPoint_; }
     /// The world x under the pointer at a depth of 10 units in front of the main camera.
     float PointerWorldX() const;
 
@@ -79,6 +84,7 @@ private:
     engine::UiSystem* ui_ = nullptr;  // a tap on a button is not a drag of the ball
     // Planned once per hop into the same storage: a hop allocates nothing.
     std::vector<engine::Vec3> listPositions_;
+    int hopPoint_ = 0;
 };
 
 }  // namespace hop

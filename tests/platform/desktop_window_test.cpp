@@ -159,5 +159,31 @@ TEST(DesktopWindow, TheCloseButtonSaysPressAgainAndASecondPressQuits) {
     fs::remove_all(dir);
 }
 
+TEST(DesktopWindow, TakesTheBotsLevelAsTheWordAfterAutoplay) {
+    struct Case {
+        std::vector<std::string> options;
+        int status;  // 1: read, and stopped for want of a display; 2: refused
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--autoplay"}, 1, "no display"},
+        {{"--autoplay", "human", "--seed", "5"}, 1, "no display"},
+        {{"--autoplay", "expert"}, 1, "no display"},
+        {{"--autoplay", "--scene", "Game"}, 1, "no display"},
+        {{"--autoplay", "wizard"}, 2, "--autoplay plays as human or expert, not wizard"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", HOP_BINARY};
+        std::string line = "hop";
+        for (const std::string& option : c.options) {
+            args.push_back(option);
+            line += " " + option;
+        }
+        const ProgramResult run = RunGame(args);
+        EXPECT_EQ(run.status, c.status) << line << ": " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << line << ": " << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace hop::testing

@@ -148,6 +148,36 @@ TEST(SimProtocol, AnswersQueriesAndReportsErrorsWithoutStopping) {
     EXPECT_EQ(sim.Ask("log")["log"], json::array());
 }
 
+TEST(SimProtocol, AutoplayPlaysAtTheLevelAskedForAndHumanByDefault) {
+    Sim sim;
+    sim.Do("load Game");
+    sim.Ask("step");
+    EXPECT_EQ(sim.Ask("state")["autoplay"], nullptr);
+    struct Case {
+        const char* line;
+        bool refused;
+        json playing;  // the level in the state afterwards; null while the bot is off
+    };
+    const Case cases[] = {
+        {"autoplay on", false, "human"},
+        {"autoplay on expert", false, "expert"},
+        {"autoplay on wizard", true, "expert"},
+        {"autoplay on expert now", true, "expert"},
+        {"autoplay on human", false, "human"},
+        {"autoplay off expert", true, "human"},
+        {"autoplay", true, "human"},
+        {"autoplay off", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (c.refused) {
+            EXPECT_TRUE(sim.Ask(c.line).contains("error")) << c.line;
+        } else {
+            sim.Do(c.line);
+        }
+        EXPECT_EQ(sim.Ask("state")["autoplay"], c.playing) << c.line;
+    }
+}
+
 TEST(SimProtocol, StrictModeStopsAtTheFirstError) {
     Sim lenient;
     std::istringstream script("frobnicate\necho still here\n");

@@ -1,9 +1,12 @@
 // Long autoplay runs under the sanitizers: many deaths, continues and replays, and pools
-// that stop growing once play is steady.
+// that stop growing once play is steady; and the expert bot's runs, which go on into the
+// last band at the fastest hops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 #include "app/sim_runner.h"
 #include "run/game_manager.h"
@@ -32,13 +35,19 @@ void Print(const char* when, const PoolSizes& p, std::size_t objects) {
                 when, p.tiles, p.coins, p.obstacles, p.fading, p.texts, p.coinBursts, p.splashes, objects);
 }
 
-/// Plays with the bot; every `missEvery` frames the bot lets go for a while so the ball
-/// falls; every death is continued, or (when `replayEvery` deaths have passed) the run ends
-/// and the scene is reloaded.
+/// Plays with the bot at `level`; every `missEvery` frames the bot lets go for a while so
+/// the ball falls; every death is continued, or (when `replayEvery` deaths have passed) the
+/// run ends and the scene is reloaded.
 struct Soak {
+    explicit Soak(const char* botLevel) : autoplayOn(std::string("autoplay on ") + botLevel) {}
+
     app::SimRunner runner{app::SimOptions{{}, 7, true}};
+    std::string autoplayOn;
     std::ostringstream sink;
     int deaths = 0, continues = 0, replays = 0;
+    int lifeStart = 0;    // the score when the life under way began
+    int longestLife = 0;  // the most points one life scored
+    bool fastestHops = false;
 
     void Run(const char* line) { ASSERT_TRUE(runner.Execute(line, sink)) << line << ": " << sink.str(); }
 
@@ -46,7 +55,7 @@ struct Soak {
         Run("load Game");
         Run("step");
         Run("call GameManager GameManager PlayGame");
-        Run("autoplay on");
+        Run(autoplayOn.c_str());
     }
 
     void Play(long frames, int missEvery, int replayEvery) {
@@ -55,6 +64,9 @@ struct Soak {
             runner.StepFrame();
             GameManager* gm = GameManager::Instance;
             ASSERT_NE(gm, nullptr);
+            longestLife = std::max(longestLife, MarquilGames::ScoreManager::Instance->Score() - lifeStart);
+            const PlayerController& ball = *PlayerController::Instance;
+            fastestHops |= botOn && ball.movingPoints == ball.minMovingPoint;
             if (f % missEvery == 0 && botOn) {
                 Run("autoplay off");
                 botOn = false;
@@ -75,8 +87,9 @@ struct Soak {
                     for (int i = 0; i < 37; ++i) runner.StepFrame();  // the glide, then Playing again
                     ASSERT_EQ(GameManager::Instance->GameState(), GameState::Playing);
                 }
+                lifeStart = MarquilGames::ScoreManager::Instance->Score();
                 if (!botOn) {
-                    Run("autoplay on");
+                    Run(autoplayOn.c_str());
                     botOn = true;
                 }
             }
@@ -85,7 +98,8 @@ struct Soak {
 };
 
 TEST(Soak, LongPlayStaysCleanAndPoolsStopGrowing) {
-    Soak soak;
+    // The human bot dies every few seconds: many continues, each clearing the track.
+    Soak soak("human");
     soak.Start();
     // Steady play in one scene: continues only.
     soak.Play(50000, 9000, 0);
@@ -103,6 +117,34 @@ TEST(Soak, LongPlayStaysCleanAndPoolsStopGrowing) {
                 MarquilGames::ScoreManager::Instance->BestScore());
     EXPECT_GT(soak.continues, 10);
     EXPECT_GT(soak.replays, 2);
+}
+
+TEST(Soak, TheExpertPlaysThroughEveryBandToTheFastestHops) {
+    Soak soak("expert");
+    soak.Start();
+    soak.Play(50000, 9000, 0);
+    const PoolSizes warm = Pools();
+    Print("after 50000 frames", warm, soak.runner.GetWorld().ObjectCount());
+    soak.Play(50000, 9000, 0);
+    const PoolSizes later = Pools();
+    Print("after 100000 frames", later, soak.runner.GetWorld().ObjectCount());
+    // Coins and obstacles stand on the live track until their tile is recycled: a long life
+    // in the last band now and then carries more of them at once than ever before, so those
+    // two pools may still take a copy, but never more than the track has spots for.
+    auto paceBound = [](PoolSizes p) {
+        p.coins = p.obstacles = 0;
+        return p;
+    };
+    EXPECT_EQ(paceBound(warm), paceBound(later)) << "a pool grew in steady play";
+    EXPECT_LE(later.coins, later.tiles);
+    EXPECT_LE(later.obstacles, 2 * later.tiles);
+    std::printf("deaths %d, continues %d, score %d, best %d, longest life %d\n", soak.deaths, soak.continues,
+                MarquilGames::ScoreManager::Instance->Score(), MarquilGames::ScoreManager::Instance->BestScore(),
+                soak.longestLife);
+    // The runs went through every band to the fastest hops, and not on the back of continues:
+    // one life alone scored 500.
+    EXPECT_GE(soak.longestLife, 500);
+    EXPECT_TRUE(soak.fastestHops);
 }
 
 }  // namespace
