@@ -16,6 +16,7 @@
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
+#include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
 #include "engine/platform/screen_frame.h"
 #include "engine/platform/sdl/desktop_services.h"
@@ -34,7 +35,7 @@ namespace {
 // made of the first (it reaches the game as the back key).
 constexpr double kCloseAgainWindow = 3.0;
 // A recorded session runs at the game's own frame rate, whatever the machine manages.
-constexpr float kReplayFrameTime = 1.0f / 60.0f;
+constexpr float kReplayFrameTime = static_cast<float>(engine::FrameDriver::kStep);
 
 std::filesystem::path UserDataFolder() {
     char* path = SDL_GetPrefPath("hopstudio", "hop");  // creates it; XDG_DATA_HOME on Linux
@@ -153,6 +154,8 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     std::unique_ptr<AutoplayBot> bot;
     if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed, options.botLevel);
 
+    engine::FrameDriver driver(world);
+    if (bot) driver.beforeStep = [&bot](engine::World& w) { bot->BeforeStep(w); };
     engine::FramePacer pacer;
     int vSyncAsked = -1;       // what the game last asked for
     bool vSyncActive = false;  // whether the display really paces the swaps
@@ -200,13 +203,17 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
             }
             vSyncAsked = wantVSync;
         }
-        if (bot) bot->BeforeStep(world);
         ++frame;
         const bool last = options.frames > 0 && frame >= options.frames;
         if (last && !options.shot.empty()) world.RequestScreenCapture(std::filesystem::absolute(options.shot));
         for (const auto& shot : asked.shots) world.RequestScreenCapture(std::filesystem::absolute(shot));
-        const float dt = pacer.BeginFrame(Now());
-        world.Step(options.replay.empty() ? dt : kReplayFrameTime);
+        if (options.replay.empty()) {
+            driver.Frame(Now());
+        } else {
+            // A recorded session steps once a display frame, whatever the clock says.
+            if (bot) bot->BeforeStep(world);
+            world.Step(kReplayFrameTime);
+        }
         if (asked.state) std::cout << StateReport(world, bot.get()) << std::endl;
         if (last || world.App().quitRequested) running = false;
         window->Swap();

@@ -431,7 +431,7 @@ void World::RunUpdates(std::vector<Component*>& list, bool late) {
     }
 }
 
-void World::Step(float dt) {
+void World::Step(float dt, bool draw) {
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += static_cast<double>(time_.deltaTime);
@@ -445,16 +445,8 @@ void World::Step(float dt) {
     RunTimedCalls();
     ResumeRoutines();
     RunUpdates(lateList_, true);
-    if (onRender) onRender(*this);
+    if (draw) Redraw();
     audio_->Update(time_.unscaledTime);
-    for (const std::filesystem::path& file : pendingCaptures_) {
-        if (!captureScreen) {
-            log_.Write("Screen capture to " + file.string() + " failed: this platform cannot capture the screen");
-        } else if (!captureScreen(*this, file)) {
-            log_.Write("Screen capture to " + file.string() + " failed");
-        }
-    }
-    pendingCaptures_.clear();
 
     // End of frame: deferred destruction, then a pending scene load.
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyNow(*pendingDestroy_[i]);
@@ -467,6 +459,19 @@ void World::Step(float dt) {
     }
     ReleaseGraveyard();
     settings_->Tick(time_.unscaledTime);
+}
+
+void World::Redraw() {
+    if (onRender) onRender(*this);
+    // Captures wait for a frame that is drawn.
+    for (const std::filesystem::path& file : pendingCaptures_) {
+        if (!captureScreen) {
+            log_.Write("Screen capture to " + file.string() + " failed: this platform cannot capture the screen");
+        } else if (!captureScreen(*this, file)) {
+            log_.Write("Screen capture to " + file.string() + " failed");
+        }
+    }
+    pendingCaptures_.clear();
 }
 
 void World::RequestScreenCapture(const std::filesystem::path& file) {

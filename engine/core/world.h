@@ -104,9 +104,13 @@ public:
 
     // --- the frame -------------------------------------------------------------------
     /// One frame of `dt` seconds: input, first-frame hooks, physics with trigger contacts,
-    /// Update, timed calls and routines, LateUpdate, the render hook, then deferred
-    /// destruction, a pending scene load and the autosave.
-    void Step(float dt);
+    /// Update, timed calls and routines, LateUpdate, the render hook (when `draw`) with the
+    /// screen captures asked for, then deferred destruction, a pending scene load and the
+    /// autosave.
+    void Step(float dt, bool draw = true);
+    /// Draws the state as it stands (the render hook and the captures asked for), without
+    /// a step: a display frame too short for one.
+    void Redraw();
     /// Called once per frame after LateUpdate; the platform draws here.
     std::function<void(World&)> onRender;
     /// Writes the frame just drawn as a PNG file; set by the platform. Returns false (and

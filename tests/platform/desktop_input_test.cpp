@@ -178,14 +178,6 @@ TEST(FramePacer, AnOverrunStartsAFreshScheduleAndVSyncPacesAlone) {
     EXPECT_GT(pacer.WaitAfterFrame(now, -1, false), 0) << "no target and no vSync: the default rate";
 }
 
-TEST(FramePacer, FrameTimesAreHeldAfterAStall) {
-    engine::FramePacer pacer;
-    EXPECT_FLOAT_EQ(pacer.BeginFrame(10), 1.0f / 60);
-    EXPECT_FLOAT_EQ(pacer.BeginFrame(10.02), 0.02f);
-    EXPECT_FLOAT_EQ(pacer.BeginFrame(15), static_cast<float>(engine::FramePacer::kMaxFrameTime));
-    EXPECT_FLOAT_EQ(pacer.BeginFrame(14), 0) << "a clock that steps back gives no negative time";
-}
-
 TEST(DesktopFrame, EveryWindowShapeGetsTheLargestPortraitFrameCentred) {
     struct Case {
         const char* window;

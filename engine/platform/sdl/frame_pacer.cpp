@@ -21,10 +21,4 @@ double FramePacer::WaitAfterFrame(double now, int targetFrameRate, bool vSync) {
     return std::max(0.0, nextStart_ - now);
 }
 
-float FramePacer::BeginFrame(double now) {
-    double dt = lastBegin_ < 0 ? 1.0 / kDefaultRate : now - lastBegin_;
-    lastBegin_ = now;
-    return static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime));
-}
-
 }  // namespace engine
