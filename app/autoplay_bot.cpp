@@ -19,7 +19,8 @@ constexpr float kGripMargin = 0.3f;
 float AutoplayBot::ScreenXFor(engine::World& world, float worldX) const {
     const engine::Camera* camera = world.MainCamera();
     const engine::ScreenSize& screen = world.Screen();
-    engine::Vec3 mid = camera->ScreenToWorldPoint({screen.width * 0.5f, screen.height * 0.5f, kPointerDepth});
+    engine::Vec3 mid = camera->ScreenToWorldPoint(
+        {static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f, kPointerDepth});
     mid.x = worldX;
     return camera->WorldToScreenPoint(mid).x;
 }
@@ -85,7 +86,7 @@ void AutoplayBot::BeforeStep(engine::World& world) {
 
     const engine::ScreenSize& screen = world.Screen();
     const float rightEdge = camera->ScreenToWorldPoint({static_cast<float>(screen.width), 0, kPointerDepth}).x;
-    const float centreY = screen.height * 0.6f;
+    const float centreY = static_cast<float>(screen.height) * 0.6f;
     if (!held_) {
         // Put the finger down in the middle of the free right-hand strip.
         pointerWorldX_ = 0.5f * (kGripMargin + rightEdge - kGripMargin);
