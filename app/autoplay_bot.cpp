@@ -63,7 +63,8 @@ const char* ToString(BotLevel level) { return level == BotLevel::Expert ? "exper
 float AutoplayBot::ScreenXFor(engine::World& world, float worldX) const {
     const engine::Camera* camera = world.MainCamera();
     const engine::ScreenSize& screen = world.Screen();
-    engine::Vec3 mid = camera->ScreenToWorldPoint({screen.width * 0.5f, screen.height * 0.5f, kPointerDepth});
+    engine::Vec3 mid = camera->ScreenToWorldPoint(
+        {static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f, kPointerDepth});
     mid.x = worldX;
     return camera->WorldToScreenPoint(mid).x;
 }
@@ -138,7 +139,7 @@ void AutoplayBot::PlayHuman(engine::World& world, const PlayerController& ball) 
 
     const engine::ScreenSize& screen = world.Screen();
     const float rightEdge = camera->ScreenToWorldPoint({static_cast<float>(screen.width), 0, kPointerDepth}).x;
-    const float centreY = screen.height * 0.6f;
+    const float centreY = static_cast<float>(screen.height) * 0.6f;
     if (!held_) {
         // Put the finger down in the middle of the free right-hand strip.
         pointerWorldX_ = 0.5f * (kGripMargin + rightEdge - kGripMargin);

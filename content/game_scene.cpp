@@ -202,7 +202,7 @@ engine::SceneObject* BuildEnvironmentPatch(World& w) {
     for (int side = -1; side <= 1; side += 2) {
         for (int i = 0; i < 4; ++i) {
             SceneObject* pillar = w.CreateObject(side < 0 ? "PillarLeft" : "PillarRight", patch);
-            pillar->GetTransform().SetLocalPosition({side * 9.0f, -3.0f, 7.5f + 15.0f * static_cast<float>(i)});
+            pillar->GetTransform().SetLocalPosition({static_cast<float>(side) * 9.0f, -3.0f, 7.5f + 15.0f * static_cast<float>(i)});
             pillar->GetTransform().SetLocalScale({1.2f, 6.0f + 1.5f * static_cast<float>(i % 3), 1.2f});
             AddRenderer(*pillar, "Environment", {0.28f, 0.22f, 0.45f, 1}, "EnvPillar");
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -192,6 +193,20 @@ struct Rng {
     bool Chance(float p) { return static_cast<float>(Next() % 10000u) < p * 10000.0f; }
 };
 
+/// A position in a buffer, in frames (one sample per channel). A type of its own so that a
+/// time in seconds cannot be passed where a voice wants its start: StereoBuffer::At converts.
+class FrameIndex {
+public:
+    constexpr explicit FrameIndex(long frame) : frame_(frame) {}
+    template <std::floating_point T>
+    FrameIndex(T) = delete;
+    constexpr long Value() const { return frame_; }
+    constexpr FrameIndex operator+(long frames) const { return FrameIndex(frame_ + frames); }
+
+private:
+    long frame_;
+};
+
 /// Interleaved stereo the voices add into. A looping buffer wraps what runs past its end
 /// into its start, so a song's tails ring on into the next pass and the seam is seamless;
 /// otherwise the overhang is dropped.
@@ -203,11 +218,13 @@ public:
     int Frames() const { return frames_; }
     float Rate() const { return rate_; }
     std::vector<float>& Data() { return data_; }
+    /// The frame `seconds` into the buffer.
+    FrameIndex At(float seconds) const { return FrameIndex(std::lround(seconds * rate_)); }
 
     /// Adds a mono voice from `start` for `length` frames, panned (-1 left .. 1 right).
     /// Every voice fades in over 1 ms and out over 4 ms so nothing starts or stops on a step.
     template <class F>
-    void Voice(long start, int length, float gain, float pan, F&& next) {
+    void Voice(FrameIndex start, int length, float gain, float pan, F&& next) {
         if (frames_ <= 0 || length <= 0) return;
         length = std::min(length, frames_);
         const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * std::numbers::pi_v<float>;
@@ -215,7 +232,7 @@ public:
         const float gr = gain * std::sin(angle) * std::numbers::sqrt2_v<float>;
         const int fadeIn = std::max(1, static_cast<int>(0.001f * rate_));
         const int fadeOut = std::max(1, static_cast<int>(0.004f * rate_));
-        long j = start % frames_;
+        long j = start.Value() % frames_;
         if (j < 0) j += frames_;
         // Render in blocks into a local scratch so the voice's state stays in registers.
         const float inFade = 1.0f / static_cast<float>(fadeIn);

@@ -174,7 +174,9 @@ public:
     }
 
 private:
-    long Frame(int bar, double step) const { return passStart_ + std::lround((bar * 16 + step) * step_); }
+    FrameIndex Frame(int bar, double step) const {
+        return FrameIndex(passStart_ + std::lround((bar * 16 + step) * step_));
+    }
     float Steps(double n) const { return static_cast<float>(n * step_ / rate_); }
     int Deg(int d) const {
         const int o = d >= 0 ? d / 7 : -((-d + 6) / 7);
@@ -196,7 +198,7 @@ private:
         }
         return notes;
     }
-    void KickAt(long f, float gain, float punch = 1.0f) { Kick(main_, f, gain, punch, kickHz_); }
+    void KickAt(FrameIndex f, float gain, float punch = 1.0f) { Kick(main_, f, gain, punch, kickHz_); }
     std::uint32_t Hash(int bar, int step, int voice) const {
         return static_cast<std::uint32_t>(bar * 977 + step * 131 + voice * 7) + seed_ * 1000003u;
     }
@@ -208,7 +210,7 @@ private:
         const bool last = b.index == b.length - 1;
         const bool fill = last && (b.next == Part::Chorus || b.next == Part::Break);
         for (int s = 0; s < 16; ++s) {
-            const long f = Frame(bar, s);
+            const FrameIndex f = Frame(bar, s);
             const float h = Humanise(bar, s);
             const std::uint32_t seed = Hash(bar, s, 1);
             switch (song_.genre) {

@@ -11,8 +11,8 @@ namespace hop::synth {
 namespace {
 
 template <Wave W1, Wave W2>
-void PlayNoteWith(StereoBuffer& out, const Patch& p, long start, float gate, std::span<const float> notes, float gain,
-                  float pan) {
+void PlayNoteWith(StereoBuffer& out, const Patch& p, FrameIndex start, float gate, std::span<const float> notes,
+                  float gain, float pan) {
     const float rate = out.Rate();
     constexpr int kMax = 12;
     std::array<Osc, kMax> osc1{};
@@ -77,8 +77,8 @@ void PlayNoteWith(StereoBuffer& out, const Patch& p, long start, float gate, std
 }
 
 template <Wave W1>
-void PlayNoteFirst(StereoBuffer& out, const Patch& p, long start, float gate, std::span<const float> notes, float gain,
-                   float pan) {
+void PlayNoteFirst(StereoBuffer& out, const Patch& p, FrameIndex start, float gate, std::span<const float> notes,
+                   float gain, float pan) {
     switch (p.wave2) {
         case Wave::Sine: return PlayNoteWith<W1, Wave::Sine>(out, p, start, gate, notes, gain, pan);
         case Wave::Saw: return PlayNoteWith<W1, Wave::Saw>(out, p, start, gate, notes, gain, pan);
@@ -89,8 +89,8 @@ void PlayNoteFirst(StereoBuffer& out, const Patch& p, long start, float gate, st
 
 }  // namespace
 
-void PlayNote(StereoBuffer& out, const Patch& p, long start, float gate, std::span<const float> notes, float gain,
-              float pan) {
+void PlayNote(StereoBuffer& out, const Patch& p, FrameIndex start, float gate, std::span<const float> notes,
+              float gain, float pan) {
     switch (p.wave) {
         case Wave::Sine: return PlayNoteFirst<Wave::Sine>(out, p, start, gate, notes, gain, pan);
         case Wave::Saw: return PlayNoteFirst<Wave::Saw>(out, p, start, gate, notes, gain, pan);
@@ -99,7 +99,7 @@ void PlayNote(StereoBuffer& out, const Patch& p, long start, float gate, std::sp
     }
 }
 
-void Kick(StereoBuffer& out, long start, float gain, float punch, float tuneHz) {
+void Kick(StereoBuffer& out, FrameIndex start, float gain, float punch, float tuneHz) {
     const float rate = out.Rate();
     Osc body;
     Decay pitch(rate, 0.032f);
@@ -115,7 +115,7 @@ void Kick(StereoBuffer& out, long start, float gain, float punch, float tuneHz) 
     });
 }
 
-void Snare(StereoBuffer& out, long start, float gain, float pan, std::uint32_t seed) {
+void Snare(StereoBuffer& out, FrameIndex start, float gain, float pan, std::uint32_t seed) {
     const float rate = out.Rate();
     Osc tone;
     tone.SetHz(190, rate);
@@ -129,7 +129,7 @@ void Snare(StereoBuffer& out, long start, float gain, float pan, std::uint32_t s
     });
 }
 
-void Hat(StereoBuffer& out, long start, float gain, float pan, bool open, std::uint32_t seed) {
+void Hat(StereoBuffer& out, FrameIndex start, float gain, float pan, bool open, std::uint32_t seed) {
     const float rate = out.Rate();
     Decay amp(rate, open ? 0.14f : 0.028f);
     Noise noise(seed);
@@ -140,7 +140,7 @@ void Hat(StereoBuffer& out, long start, float gain, float pan, bool open, std::u
     });
 }
 
-void Clap(StereoBuffer& out, long start, float gain, float pan, std::uint32_t seed) {
+void Clap(StereoBuffer& out, FrameIndex start, float gain, float pan, std::uint32_t seed) {
     const float rate = out.Rate();
     Noise noise(seed);
     Svf filter(rate, 1300, 1.8f);
@@ -161,7 +161,7 @@ void Clap(StereoBuffer& out, long start, float gain, float pan, std::uint32_t se
     });
 }
 
-void Bell(StereoBuffer& out, long start, float hz, float seconds, float gain, float pan) {
+void Bell(StereoBuffer& out, FrameIndex start, float hz, float seconds, float gain, float pan) {
     const float rate = out.Rate();
     Osc a, b, c;
     a.SetHz(hz, rate);

@@ -29,15 +29,15 @@ struct Patch {
 
 /// Plays the notes (MIDI numbers, sounding together through one filter, like a strummed
 /// power chord) from frame `start`, held for `gate` seconds plus the release.
-void PlayNote(StereoBuffer& out, const Patch& patch, long start, float gate, std::span<const float> notes,
+void PlayNote(StereoBuffer& out, const Patch& patch, FrameIndex start, float gate, std::span<const float> notes,
               float gain, float pan);
 
-void Kick(StereoBuffer& out, long start, float gain, float punch = 1.0f, float tuneHz = 46.0f);
-void Snare(StereoBuffer& out, long start, float gain, float pan, std::uint32_t seed);
-void Hat(StereoBuffer& out, long start, float gain, float pan, bool open, std::uint32_t seed);
-void Clap(StereoBuffer& out, long start, float gain, float pan, std::uint32_t seed);
+void Kick(StereoBuffer& out, FrameIndex start, float gain, float punch = 1.0f, float tuneHz = 46.0f);
+void Snare(StereoBuffer& out, FrameIndex start, float gain, float pan, std::uint32_t seed);
+void Hat(StereoBuffer& out, FrameIndex start, float gain, float pan, bool open, std::uint32_t seed);
+void Clap(StereoBuffer& out, FrameIndex start, float gain, float pan, std::uint32_t seed);
 
 /// A struck bell: a sine with an inharmonic partial, decaying over `seconds`.
-void Bell(StereoBuffer& out, long start, float hz, float seconds, float gain, float pan);
+void Bell(StereoBuffer& out, FrameIndex start, float hz, float seconds, float gain, float pan);
 
 }  // namespace hop::synth

@@ -20,7 +20,7 @@ constexpr double kTimeSlack = 1e-6;
 World::World(WorldServices services)
     : dataFolder_(std::move(services.dataFolder)),
       resources_(std::move(services.resources)),
-      physics_(std::make_unique<PhysicsWorld>(*this)),
+      physics_(std::make_unique<PhysicsWorld>()),
       audio_(std::make_unique<AudioSystem>()) {
     std::unique_ptr<SettingsBackend> backend;
     if (services.settingsBackend) backend = services.settingsBackend(log_.Sink());
@@ -147,7 +147,7 @@ void World::DestroyNow(SceneObject& o) {
 
 void World::ReleaseGraveyard() {
     if (graveyard_.empty()) return;
-    auto purge = [this](std::vector<Component*>& list) {
+    auto purge = [](std::vector<Component*>& list) {
         for (Component*& c : list) {
             if (c && c->destroyed_) c = nullptr;
         }

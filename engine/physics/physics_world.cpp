@@ -163,7 +163,7 @@ bool RayHitsBounds(const Ray& ray, const Bounds& b, float maxDistance) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {
+PhysicsWorld::PhysicsWorld() {
     proxies_.reserve(kColliderReserve);
     freeIds_.reserve(kColliderReserve);
     cells_.resize(kCellCount);

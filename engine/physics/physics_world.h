@@ -14,7 +14,7 @@ namespace engine {
 /// without one never meet. Contacts are gathered during the step and handed out after it.
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(World& world);
+    PhysicsWorld();
 
     Vec3 gravity{0, -9.81f, 0};
 
@@ -102,7 +102,6 @@ private:
     // How far a solid sphere must move, and along which normal, to leave `other`.
     static bool Penetration(Vec3 center, float radius, const Collider& other, Vec3& push, Vec3& normal);
 
-    World* world_;
     std::vector<Proxy> proxies_;                   // by id
     std::vector<std::vector<std::uint32_t>> cells_;  // a ring of z cells, ids filed by bounds
     std::vector<std::uint32_t> wide_;              // too long in z for the cells

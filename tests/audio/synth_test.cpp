@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,6 +337,103 @@ TEST(AudioEffects, UnknownNameRendersNothing) {
     EXPECT_TRUE(synth::RenderEffect("nope").empty());
     EXPECT_EQ(synth::MakeEffectClip("nope"), nullptr);
 }
+
+// ---- onsets ----
+
+/// The mono mix's energy at `hz` over the `window` seconds from `from` (silence before the
+/// start): the envelope of the notes at that pitch, whatever else sounds beside them.
+double EnergyAt(const std::vector<float>& s, int rate, double hz, double from, double window) {
+    const auto frames = static_cast<long>(s.size() / 2);
+    const long first = std::lround(from * rate);
+    const long n = std::lround(window * rate);
+    const double w = 2 * std::numbers::pi * hz / rate;
+    double re = 0, im = 0;
+    for (long i = std::max(0L, -first); i < n && first + i < frames; ++i) {
+        const auto f = static_cast<std::size_t>(first + i);
+        const double x = static_cast<double>(s[2 * f]) + s[2 * f + 1];
+        re += x * std::cos(w * static_cast<double>(i));
+        im -= x * std::sin(w * static_cast<double>(i));
+    }
+    return re * re + im * im;
+}
+
+constexpr double kEnvelopeWindow = 0.01;  // seconds; long enough to tell notes 100 Hz apart
+constexpr double kOnsetSearch = 0.025;    // seconds either side of the designed start
+constexpr double kOnsetTolerance = 0.003;  // seconds
+
+/// How far from the designed starts the energy at `hz`, summed over all of them, peaks. A
+/// note that decays from its start peaks on it; one that started elsewhere puts the peak at
+/// the search's edge, or where another note at that pitch begins.
+double PeakLag(const std::vector<float>& s, int rate, double hz, const std::vector<double>& starts) {
+    constexpr double kHop = 0.00025;
+    double best = -1, lag = 0;
+    for (double d = -kOnsetSearch; d <= kOnsetSearch; d += kHop) {
+        double e = 0;
+        for (double t : starts) e += EnergyAt(s, rate, hz, t + d, kEnvelopeWindow);
+        if (e > best) best = e, lag = d;
+    }
+    return lag;
+}
+
+/// Bells are followed by their inharmonic partial, 2.76 times the pitch: the fanfare's brass
+/// and the thumps have overtones on the bells' fundamentals, none on that partial.
+constexpr double kBellPartial = 2.76;
+
+struct BellNote {
+    double seconds;
+    double hz;
+};
+
+struct EffectBells {
+    const char* effect;
+    std::vector<BellNote> bells;
+};
+
+class AudioEffectOnsets : public ::testing::TestWithParam<EffectBells> {};
+
+// Each bell of a sequenced effect starts where it was written, a peak of its own.
+TEST_P(AudioEffectOnsets, EachBellStartsAtItsDesignedTime) {
+    const EffectBells& c = GetParam();
+    const std::vector<float> s = synth::RenderEffect(c.effect, 44100);
+    ASSERT_FALSE(s.empty());
+    for (const BellNote& bell : c.bells) {
+        EXPECT_NEAR(PeakLag(s, 44100, bell.hz * kBellPartial, {bell.seconds}), 0.0, kOnsetTolerance)
+            << bell.hz << " Hz at " << bell.seconds << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioSequencedEffects, AudioEffectOnsets,
+    ::testing::Values(EffectBells{"coin", {{0.0, 1318.5}, {0.07, 1975.5}}},  // E6 then B6
+                      EffectBells{"hitCenterPoint", {{0.01, 1568.0}, {0.03, 2349.3}}},  // G6 and D7 over the thump
+                      // Two octaves over the fanfare's brass (G7 C8 E8), then the shimmer.
+                      EffectBells{"rewarded", {{0.0, 3136.0}, {0.12, 4186.0}, {0.24, 5274.0}, {0.30, 2637.0},
+                                               {0.37, 3520.0}, {0.44, 4698.6}, {0.51, 3136.0}, {0.58, 4186.0},
+                                               {0.65, 2793.8}, {0.72, 3729.3}, {0.79, 4978.0}}},
+                      EffectBells{"unlock", {{0.12, 1046.5}, {0.22, 1318.5}, {0.32, 1568.0}, {0.42, 2093.0}}}),  // C E G C
+    [](const auto& p) { return std::string(p.param.effect); });
+
+struct SongKick {
+    int song;
+    double hz;  ///< where the kick's pitch starts before it falls
+};
+
+class AudioSongOnsets : public ::testing::TestWithParam<SongKick> {};
+
+// The kick on every downbeat from the first verse up to the breakdown (bars 4 to 27). One
+// hit alone is lost among the other voices at that pitch; summed over the bars, the
+// envelope keeps what lands on the beat.
+TEST_P(AudioSongOnsets, KickLandsOnEveryDownbeat) {
+    const SongKick& c = GetParam();
+    const content::SongInfo& song = Songs()[static_cast<std::size_t>(c.song)];
+    std::vector<double> downbeats;
+    for (int bar = 4; bar < 28; ++bar) downbeats.push_back(bar * 4 * 60.0 / song.bpm);
+    EXPECT_NEAR(PeakLag(Rendered(c.song, kLowRate), kLowRate, c.hz, downbeats), 0.0, kOnsetTolerance) << song.title;
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioOnePerGenre, AudioSongOnsets,
+                         ::testing::Values(SongKick{0, 170}, SongKick{1, 170}, SongKick{2, 190},  // rock hits harder
+                                           SongKick{3, 170}));
 
 // ---- lazy clips ----
 

@@ -102,11 +102,13 @@ TEST_F(GameFrames, AFrameOfPlayShowsTheBallAndTheTilesWhereTheCameraSeesThem) {
     // Each tile ahead of the ball (a landed one is under its fading copy), on its near half,
     // clear of the centre point and of what stands on the tile.
     const float ballZ = PlayerController::Instance->GetTransform().Position().z;
+    const auto width = static_cast<float>(frame.width);
+    const auto height = static_cast<float>(frame.height);
     int checked = 0, green = 0;
     for (PathController* tile : GameManager::Instance->listPathControl.items) {
         if (!tile->Object().ActiveInHierarchy() || tile->GetTransform().Position().z < ballZ + 0.5f) continue;
         const Vec3 s = camera.WorldToScreenPoint(tile->GetTransform().TransformPoint({0, 0.1f, -0.5f}));
-        const bool onScreen = s.x > 20 && s.x < frame.width - 20 && s.y > frame.height * 0.24f && s.y < frame.height - 20;
+        const bool onScreen = s.x > 20 && s.x < width - 20 && s.y > height * 0.24f && s.y < height - 20;
         const bool besideBall = std::abs(s.x - ball.x) < 40 && std::abs(s.y - ball.y) < 40;
         if (!onScreen || besideBall || s.z > 25) continue;
         ++checked;

@@ -84,7 +84,7 @@ protected:
     float ScreenXFor(float worldX) {
         const engine::Camera* camera = world.MainCamera();
         const engine::ScreenSize& s = world.Screen();
-        engine::Vec3 p = camera->ScreenToWorldPoint({s.width * 0.5f, PointerY(), 10});
+        engine::Vec3 p = camera->ScreenToWorldPoint({static_cast<float>(s.width) * 0.5f, PointerY(), 10});
         p.x = worldX;
         return camera->WorldToScreenPoint(p).x;
     }

@@ -29,7 +29,7 @@ class SceneObject;
 class SpriteRenderer;
 class TextMesh;
 class World;
-struct Sprite;
+class Sprite;
 
 /// Draws a world into the current GL ES 3 context: the main camera's clear colour, the
 /// background sprites, the meshes lit and instanced by mesh, the floating texts and the
