@@ -13,6 +13,8 @@
 namespace hop::app {
 
 namespace {
+// The finger rests a little below the middle of the screen, where a thumb would.
+float FingerY(engine::World& world) { return static_cast<float>(world.Screen().height) * 0.6f; }
 constexpr float kPointerDepth = 10;
 // Keep the pointer on the right of world x = 0: there the ball follows the drag one to one.
 constexpr float kGripMargin = 0.3f;
@@ -139,7 +141,7 @@ void AutoplayBot::PlayHuman(engine::World& world, const PlayerController& ball) 
 
     const engine::ScreenSize& screen = world.Screen();
     const float rightEdge = camera->ScreenToWorldPoint({static_cast<float>(screen.width), 0, kPointerDepth}).x;
-    const float centreY = static_cast<float>(screen.height) * 0.6f;
+    const float centreY = FingerY(world);
     if (!held_) {
         // Put the finger down in the middle of the free right-hand strip.
         pointerWorldX_ = 0.5f * (kGripMargin + rightEdge - kGripMargin);
@@ -299,14 +301,14 @@ AutoplayBot::GripArea AutoplayBot::GripAreaOf(engine::World& world) const {
 
 void AutoplayBot::Press(engine::World& world, float pointerX) {
     pointerWorldX_ = pointerX;
-    world.GetInput().QueuePointerDown(ScreenXFor(world, pointerWorldX_), world.Screen().height * 0.6f);
+    world.GetInput().QueuePointerDown(ScreenXFor(world, pointerWorldX_), FingerY(world));
     held_ = true;
     ++presses_;
 }
 
 void AutoplayBot::MovePointer(engine::World& world, float pointerX) {
     pointerWorldX_ = pointerX;
-    world.GetInput().QueuePointerMove(ScreenXFor(world, pointerWorldX_), world.Screen().height * 0.6f);
+    world.GetInput().QueuePointerMove(ScreenXFor(world, pointerWorldX_), FingerY(world));
 }
 
 void AutoplayBot::Release(engine::World& world) {
