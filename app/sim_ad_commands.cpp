@@ -7,7 +7,7 @@
 #include "ads/ads_manager.h"
 #include "app/json_writer.h"
 #include "app/sim_runner.h"
-#include "engine/platform/headless/house_ads.h"
+#include "engine/platform/house/house_ads.h"
 
 namespace hop::app {
 

@@ -13,8 +13,9 @@
 
 namespace hop::app {
 
-std::unique_ptr<SimRendering> SimRendering::Create(engine::World& world, std::string& error) {
-    std::unique_ptr<SimRendering> r(new SimRendering());
+std::unique_ptr<SimRendering> SimRendering::Create(std::filesystem::path dataFolder, bool settingsOnDisk,
+                                                   std::string& error) {
+    std::unique_ptr<SimRendering> r(new SimRendering(std::move(dataFolder), settingsOnDisk));
     r->context_ = engine::OffscreenGlContext::Create(error);
     if (!r->context_) return nullptr;
     r->renderer_ = std::make_unique<engine::GlRenderer>();
@@ -22,10 +23,11 @@ std::unique_ptr<SimRendering> SimRendering::Create(engine::World& world, std::st
         error = "the renderer could not start: " + r->renderer_->Error();
         return nullptr;
     }
-    SimRendering* self = r.get();
-    world.onRender = [self](engine::World& w) { self->Draw(w); };
-    r->renderer_->InstallScreenCapture(world);
     return r;
+}
+
+bool SimRendering::CaptureScreen(engine::World& world, const std::filesystem::path& file) {
+    return renderer_->Capture(world, file);
 }
 
 SimRendering::~SimRendering() {
@@ -34,7 +36,7 @@ SimRendering::~SimRendering() {
     renderer_.reset();
 }
 
-bool SimRendering::Draw(engine::World& world) {
+bool SimRendering::DrawFrame(engine::World& world) {
     const engine::ScreenSize& screen = world.Screen();
     const int width = HasWindow() ? windowWidth_ : screen.width;
     const int height = HasWindow() ? windowHeight_ : screen.height;
@@ -61,7 +63,7 @@ void InstallRenderCommands(SimRunner& runner, SimRendering* rendering) {
         if (!rendering) throw SimError{"shot needs hop sim --render"};
         if (rest.empty()) throw SimError{"shot FILE"};
         // Drawn again from the current state: a scene loaded since the last step shows too.
-        if (!rendering->Draw(world)) throw SimError{"shot: the frame could not be drawn"};
+        if (!rendering->DrawFrame(world)) throw SimError{"shot: the frame could not be drawn"};
         const engine::GlRenderer& r = rendering->Renderer();
         engine::Texture frame;
         if (rendering->HasWindow()) {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/headless/headless_platform.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/offscreen_gl_context.h"
 
@@ -13,16 +14,19 @@ namespace hop::app {
 
 class SimRunner;
 
-/// `hop sim --render`: every frame drawn offscreen at the world's screen size, and the
-/// world's screen capture reading back the frame as drawn.
-class SimRendering {
+/// `hop sim --render`: the headless platform with every frame drawn offscreen at the world's
+/// screen size, and the screen capture reading back the frame as drawn.
+class SimRendering final : public engine::HeadlessPlatform {
 public:
     /// Null, saying why in `error`, when there is no GL context to draw with.
-    static std::unique_ptr<SimRendering> Create(engine::World& world, std::string& error);
-    ~SimRendering();
+    static std::unique_ptr<SimRendering> Create(std::filesystem::path dataFolder, bool settingsOnDisk,
+                                                std::string& error);
+    ~SimRendering() override;
 
+    void Draw(engine::World& world) override { DrawFrame(world); }
+    bool CaptureScreen(engine::World& world, const std::filesystem::path& file) override;
     /// Draws the world's current state; false (and logs) when the frame cannot be drawn.
-    bool Draw(engine::World& world);
+    bool DrawFrame(engine::World& world);
     const engine::GlRenderer& Renderer() const { return *renderer_; }
     /// From now on frames are drawn into a window of this many pixels, the world's screen
     /// being the game's frame inside it.
@@ -32,7 +36,7 @@ public:
     int WindowHeight() const { return windowHeight_; }
 
 private:
-    SimRendering() = default;
+    using HeadlessPlatform::HeadlessPlatform;
     int windowWidth_ = 0, windowHeight_ = 0;  // 0: the world's screen is the whole target
     std::unique_ptr<engine::OffscreenGlContext> context_;
     std::unique_ptr<engine::GlRenderer> renderer_;

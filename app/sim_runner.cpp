@@ -17,7 +17,7 @@
 #include "app/sim_render_commands.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
-#include "engine/platform/headless/headless_capture.h"
+#include "engine/platform/headless/headless_platform.h"
 #include "run/player_controller.h"
 #include "services/coin_manager.h"
 #include "engine/storage/stored_settings.h"
@@ -77,34 +77,33 @@ engine::SceneObject& ObjectAt(engine::World& world, std::string_view path) {
 }  // namespace
 
 SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
-    engine::WorldServices services;
-    if (!options_.dataDir.empty()) {
-        std::filesystem::path file = options_.dataDir / "settings.txt";
-        services.settingsBackend = [file](engine::LogSink log) {
-            return std::make_unique<engine::FileSettingsBackend>(file, std::move(log));
-        };
-    }
     // Without a data folder, files (the screenshot, the analytics log) go to a folder of this
     // process's own, so runs side by side never write over each other.
     scratchFolder_ = std::filesystem::temp_directory_path() / ("hop-sim-" + std::to_string(::getpid()));
-    services.dataFolder = options_.dataDir.empty() ? scratchFolder_ : options_.dataDir;
-    world_ = std::make_unique<engine::World>(std::move(services));
-    engine::InstallHeadlessPlatform(*world_);
+    const std::filesystem::path folder = options_.dataDir.empty() ? scratchFolder_ : options_.dataDir;
+    const bool settingsOnDisk = !options_.dataDir.empty();
+    if (options_.render) {
+        std::unique_ptr<SimRendering> rendering = SimRendering::Create(folder, settingsOnDisk, startupError_);
+        if (rendering) {
+            rendering_ = rendering.get();
+            platform_ = std::move(rendering);
+        } else {
+            startupError_ = "--render: " + startupError_;
+        }
+    }
+    if (!platform_) platform_ = std::make_unique<engine::HeadlessPlatform>(folder, settingsOnDisk);
+    world_ = std::make_unique<engine::World>(engine::WorldServicesOf(*platform_));
+    engine::InstallPlatform(*world_, *platform_);
     world_->Audio().SetRecording(true);  // the `audio` command reports every play
     world_->Rng().Seed(options_.seed);
     content::Install(*world_);
     InstallPlatformCommands(*this);
     InstallAdCommands(*this);
-    if (options_.render) {
-        rendering_ = SimRendering::Create(*world_, startupError_);
-        if (!rendering_) startupError_ = "--render: " + startupError_;
-    }
-    InstallRenderCommands(*this, rendering_.get());
+    InstallRenderCommands(*this, rendering_);
 }
 
 SimRunner::~SimRunner() {
-    world_.reset();  // saves and closes what it has open first
-    rendering_.reset();
+    world_.reset();  // saves and closes what it has open first, before its platform goes
     if (options_.dataDir.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(scratchFolder_, ignored);

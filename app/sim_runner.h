@@ -11,6 +11,10 @@
 #include "app/autoplay_bot.h"
 #include "engine/core/world.h"
 
+namespace engine {
+class HeadlessPlatform;
+}
+
 namespace hop::app {
 
 /// Thrown by a command that cannot be carried out; answered as {"error": ...}.
@@ -51,7 +55,7 @@ public:
     /// Why the runner cannot run as asked (--render without a GL context); empty when it can.
     const std::string& StartupError() const { return startupError_; }
     /// The offscreen drawing of --render, or null.
-    SimRendering* Rendering() const { return rendering_.get(); }
+    SimRendering* Rendering() const { return rendering_; }
 
 private:
     struct Command;
@@ -64,9 +68,10 @@ private:
 
     SimOptions options_;
     std::filesystem::path scratchFolder_;  // the data folder when none was given; removed at the end
+    std::unique_ptr<engine::HeadlessPlatform> platform_;  // outlives the world
+    SimRendering* rendering_ = nullptr;                    // the platform, when it draws
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<AutoplayBot> bot_;  // set while autoplay is on
-    std::unique_ptr<SimRendering> rendering_;
     std::string startupError_;
     std::map<std::string, CommandHandler, std::less<>> commands_;
     float dt_ = 1.0f / 60.0f;

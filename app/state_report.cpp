@@ -3,7 +3,7 @@
 #include "app/autoplay_bot.h"
 #include "app/json_writer.h"
 #include "engine/core/world.h"
-#include "engine/platform/headless/house_ads.h"
+#include "engine/platform/house/house_ads.h"
 #include "engine/ui/toast.h"
 #include "engine/storage/stored_settings.h"
 #include "run/game_manager.h"

@@ -3,7 +3,8 @@
 #include "ads/ad_initialize.h"
 #include "ads/ads_manager.h"
 #include "engine/core/world.h"
-#include "engine/platform/headless/house_ads.h"
+#include "engine/platform/house/house_ads.h"
+#include "engine/platform/services.h"
 
 namespace hop::content {
 
@@ -17,11 +18,13 @@ constexpr const char* kRewardedUnit = "ca-app-pub-0000000000000000/1000000003";
 
 const engine::Template kAdsManager{"AdsManager", [](engine::World& w) {
     engine::SceneObject* o = w.CreateObject("AdsManager");
-    // The network sits on the manager's object, so it lives and goes with the live manager.
-    auto* house = o->AddComponent<engine::HouseAds>();
+    // The platform's ad SDKs where it has them; otherwise our own network serves both, on
+    // the manager's object, so it lives and goes with the live manager.
+    const engine::AdNetworks* sdks = engine::FindAdNetworks(w);
+    auto* house = sdks ? nullptr : o->AddComponent<engine::HouseAds>();
     auto* ads = o->AddComponent<MarquilGames::AdsManager>();
-    ads->admob = house->network;
-    ads->chartboost = house->network;
+    ads->admob = sdks ? sdks->admob : house->network;
+    ads->chartboost = sdks ? sdks->chartboost : house->network;
     ads->rewardCoins = 50;
     ads->rewardCooldown = 0.3f;
     return o;

@@ -7,7 +7,7 @@
 #include "content/canvas_building.h"
 #include "content/services.h"
 #include "content/themes_content.h"
-#include "engine/platform/headless/house_ad_views.h"
+#include "engine/platform/house/house_ad_views.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/stored_settings.h"

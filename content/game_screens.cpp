@@ -6,7 +6,7 @@
 
 #include "content/art/art_assets.h"
 #include "content/canvas_building.h"
-#include "engine/platform/headless/house_ad_views.h"
+#include "engine/platform/house/house_ad_views.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

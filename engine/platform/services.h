@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class AdMobAds;
+class ChartboostAds;
 class World;
 
 /// A span of wall-clock time in 100-nanosecond ticks, the unit stored moments use.
@@ -129,15 +131,32 @@ public:
     virtual WallClock& Clock() = 0;
 };
 
+/// The ad SDKs a platform brings. Empty where it has none: the house network (a full-screen
+/// card of our own) stands in for both.
+struct AdNetworks {
+    std::shared_ptr<AdMobAds> admob;
+    std::shared_ptr<ChartboostAds> chartboost;
+    explicit operator bool() const { return admob && chartboost; }
+};
+
 /// Gives the world its platform services, replacing any earlier ones. They live on a
 /// persistent object named "Platform" and go with it, at the latest when the world goes.
 PlatformServices& AttachPlatformServices(World& world, std::unique_ptr<PlatformServices> services);
 /// The world's platform services, or null when none were attached.
 PlatformServices* FindPlatformServices(const World& world);
+/// The platform's ad SDKs for the world, kept with its services.
+void AttachAdNetworks(World& world, AdNetworks ads);
+/// The world's ad SDKs, or null when its platform brought none.
+const AdNetworks* FindAdNetworks(const World& world);
 
 /// The world's clock, or the system clock when the world has no platform services.
 WallClock& ClockOf(const World& world);
 /// Opens `url` through the world's platform; logs and does nothing without one.
 void OpenURL(World& world, std::string_view url);
+
+/// Where analytics events go on this machine: one JSON line each in the data folder.
+inline constexpr const char* kAnalyticsFile = "analytics.jsonl";
+/// Appends one event to the data folder's analytics file; logs when it cannot.
+void AppendAnalyticsEvent(World& world, const WallClock& clock, std::string_view name);
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 #include "ads/ads_manager.h"
 #include "content/ads_setup.h"
 #include "engine/core/world.h"
-#include "engine/platform/headless/house_ads.h"
+#include "engine/platform/house/house_ads.h"
 #include "engine/storage/stored_settings.h"
 
 namespace hop::testing {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/headless/house_ads.h"
+#include "engine/platform/house/house_ads.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
-#include "engine/platform/headless/headless_capture.h"
+#include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "run/camera_controller.h"
 #include "run/game_manager.h"
@@ -30,7 +30,7 @@ protected:
     static constexpr int kHopFrames = 41;
 
     BallSceneTest() : folder("ball"), world(Services(folder.Path())) {
-        engine::InstallHeadlessPlatform(world);
+        engine::InstallPlatform(world, headless);
         // A phone's aspect at a small size: screenshots stay cheap to write.
         world.Screen().width = 108;
         world.Screen().height = 192;
@@ -115,6 +115,7 @@ protected:
     std::filesystem::path Screenshot() const { return folder.Path() / "screenshot.png"; }
 
     TempFolder folder;
+    engine::HeadlessPlatform headless;
     engine::World world;
 
 private:

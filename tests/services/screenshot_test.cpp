@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/headless/headless_capture.h"
+#include "engine/platform/headless/headless_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_codec.h"
 #include "services/share_manager.h"
@@ -58,7 +58,7 @@ void Collect(std::vector<std::string>& into, std::string_view line) { into.empla
 class ServicesScreenshot : public ::testing::Test {
 protected:
     ServicesScreenshot() : folder("shot"), w(folder.Path()) {
-        engine::InstallHeadlessPlatform(w.world);
+        engine::InstallPlatform(w.world, headless);
         w.world.Screen().width = 48;
         w.world.Screen().height = 80;
         engine::SceneObject* cam = w.world.CreateObject("Main Camera");
@@ -75,6 +75,7 @@ protected:
     }
 
     TempFolder folder;
+    engine::HeadlessPlatform headless;
     ServicesWorld w;
     engine::Camera* camera = nullptr;
     ShareManager* share = nullptr;

@@ -8,7 +8,7 @@
 
 #include "app/sim_platform_commands.h"
 #include "app/sim_runner.h"
-#include "engine/platform/headless/headless_capture.h"
+#include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/headless/platform_services.h"
 #include "engine/platform/sdl/desktop_services.h"
 #include "services/native_share_manager.h"
@@ -23,8 +23,7 @@ using MarquilGames::ShareManager;
 
 class Sharing : public ::testing::Test {
 protected:
-    Sharing() : folder("share"), w(folder.Path()), platform(engine::AttachHeadlessPlatformServices(w.world)) {
-        engine::InstallHeadlessPlatform(w.world);
+    Sharing() : folder("share"), w(folder.Path()), platform(engine::InstallHeadless(w.world, headless)) {
         share = w.world.CreateObject("ShareManager")->AddComponent<ShareManager>();
         w.Step();
         w.Logs();
@@ -37,6 +36,7 @@ protected:
     }
 
     TempFolder folder;
+    engine::HeadlessPlatform headless;
     ServicesWorld w;
     engine::HeadlessPlatformServices& platform;
     ShareManager* share = nullptr;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/platform/headless/headless_capture.h"
+#include "engine/platform/headless/headless_platform.h"
 #include "engine/ui/text.h"
 #include "themes/device_size.h"
 
@@ -24,8 +24,9 @@ class DeviceSizeFigures : public ::testing::TestWithParam<Display> {};
 TEST_P(DeviceSizeFigures, WritesBothFiguresIntoTheTextNamedTest) {
     const Display& d = GetParam();
     Device_Size::ScreenHeightInInches = Device_Size::ScreenWidthInInches = 0;
+    engine::HeadlessPlatform headless;
     engine::World world;
-    engine::InstallHeadlessPlatform(world);
+    engine::InstallPlatform(world, headless);
     world.Screen() = {d.width, d.height, d.dpi};
     auto* text = world.CreateObject("test")->AddComponent<engine::Text>();
     text->text = "unchanged";
@@ -48,8 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Displays, DeviceSizeFigures,
                                            Display{540, 960, 0, nullptr}));
 
 TEST(DeviceSize, WithoutTheTextItLogsInsteadOfFailing) {
+    engine::HeadlessPlatform headless;
     engine::World world;
-    engine::InstallHeadlessPlatform(world);
+    engine::InstallPlatform(world, headless);
     world.CreateObject("Diagnostics")->AddComponent<Device_Size>();
     world.Log().Take();
     world.Step(1.0f / 60);

@@ -10,11 +10,6 @@
 
 namespace engine {
 
-/// Where analytics events go on this machine: one JSON line each in the data folder.
-inline constexpr const char* kAnalyticsFile = "analytics.jsonl";
-/// Appends one event to the data folder's analytics file; logs when it cannot.
-void AppendAnalyticsEvent(World& world, const WallClock& clock, std::string_view name);
-
 /// The platform calls seen so far, in the order they came.
 struct PlatformCalls {
     std::vector<std::string> opened;

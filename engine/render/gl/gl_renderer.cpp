@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
-#include "engine/render/gl/offscreen_gl_context.h"
+#include "engine/render/gl/gl_readback.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -480,10 +480,6 @@ void GlRenderer::DrawFrame(World& world, int drawableWidth, int drawableHeight, 
 }
 
 // --- screen capture --------------------------------------------------------------------------
-
-void GlRenderer::InstallScreenCapture(World& world) {
-    world.captureScreen = [this](World& w, const std::filesystem::path& file) { return Capture(w, file); };
-}
 
 bool GlRenderer::Capture(World& world, const std::filesystem::path& file) {
     if (renderedFrame_ == world.Time().frameCount && world_ == &world) {

@@ -52,10 +52,9 @@ public:
     /// The same into `frame`, a part of the drawable; the rest shows the world's bar colour.
     void Render(World& world, int drawableWidth, int drawableHeight, PixelRect frame);
 
-    /// Makes the world's screen capture write frames as this renderer draws them: a capture
-    /// asked for during a frame is written once that frame is drawn, at once if it already
-    /// is. The renderer must outlive the world's use of the hook.
-    void InstallScreenCapture(World& world);
+    /// Writes the world's frame to `file` as a PNG, as this renderer draws it: at once if
+    /// this frame is already drawn, otherwise once it is. The platform's screen capture.
+    bool Capture(World& world, const std::filesystem::path& file);
 
     const RenderStats& Stats() const { return stats_; }
     /// The world frame last drawn (-1 before the first), and the size of the game's frame
@@ -163,7 +162,6 @@ private:
         World* world;
         std::filesystem::path file;
     };
-    bool Capture(World& world, const std::filesystem::path& file);
     void WritePendingCaptures(World& world);
     std::vector<PendingCapture> pendingCaptures_;
     Texture captured_;  // the read-back frame, its memory kept between captures

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_readback.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -35,11 +36,5 @@ private:
     int width_ = 0, height_ = 0;
     bool videoStarted_ = false;  // SDL's video is counted: each context starts and stops it once
 };
-
-/// Reads the bound framebuffer's `width` x `height` pixels into `out`, rows from the top
-/// down and opaque (a screen has no transparency). Reuses `out`'s memory.
-void ReadFramebuffer(int width, int height, Texture& out);
-/// The same for the part whose bottom-left corner is at `x`, `y` (GL's window coordinates).
-void ReadFramebuffer(int x, int y, int width, int height, Texture& out);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/platform/headless/house_ad_views.h"
+#include "engine/platform/house/house_ad_views.h"
 
 #include <charconv>
 #include <string>

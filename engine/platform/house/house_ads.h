@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/input.h"
 #include "engine/platform/ads.h"
-#include "engine/platform/headless/house_ad_views.h"
+#include "engine/platform/house/house_ad_views.h"
 
 namespace engine {
 

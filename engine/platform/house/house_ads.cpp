@@ -1,4 +1,4 @@
-#include "engine/platform/headless/house_ads.h"
+#include "engine/platform/house/house_ads.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,34 @@
+#include "engine/platform/platform.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/world.h"
+#include "engine/storage/stored_settings.h"
+
+namespace engine {
+
+WorldServices WorldServicesOf(Platform& platform) {
+    WorldServices services;
+    services.settingsBackend = [&platform](LogSink log) { return platform.MakeSettingsBackend(std::move(log)); };
+    services.dataFolder = platform.DataFolder();
+    return services;
+}
+
+void InstallPlatform(World& world, Platform& platform) {
+    AttachPlatformServices(world, platform.MakeServices(world));
+    if (AdNetworks ads = platform.MakeAdNetworks()) AttachAdNetworks(world, std::move(ads));
+    world.Audio().SetBackend(platform.MakeAudioBackend(world.Log().Sink()));
+    world.onRender = [&platform](World& w) { platform.Draw(w); };
+    world.captureScreen = [&platform](World& w, const std::filesystem::path& file) {
+        return platform.CaptureScreen(w, file);
+    };
+}
+
+bool RunFrame(World& world, Platform& platform, FrameDriver& driver) {
+    if (!platform.PumpEvents(world)) return false;
+    driver.Frame(platform.Now());
+    platform.Present();
+    return !world.App().quitRequested;
+}
+
+}  // namespace engine

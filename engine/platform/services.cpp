@@ -1,0 +1,118 @@
+#include "engine/platform/services.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/core/component.h"
+#include "engine/core/json_text.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+
+// The world's services live on a persistent object so they go with the world; the map only
+// makes the lookup cheap (the daily reward reads the clock every frame). World.h stays as it
+// is: the host adds itself on creation and removes itself when it goes.
+class PlatformHost;
+std::unordered_map<const World*, PlatformHost*>& Hosts() {
+    static std::unordered_map<const World*, PlatformHost*> hosts;
+    return hosts;
+}
+
+class PlatformHost final : public Component {
+    HOP_COMPONENT(PlatformHost)
+public:
+    explicit PlatformHost(const World& world) : world_(&world) { Hosts()[world_] = this; }
+    ~PlatformHost() override { Forget(); }
+
+    std::unique_ptr<PlatformServices> services;
+    AdNetworks ads;
+
+protected:
+    void OnDestroy() override { Forget(); }
+
+private:
+    void Forget() {
+        auto it = Hosts().find(world_);
+        if (it != Hosts().end() && it->second == this) Hosts().erase(it);
+    }
+    const World* world_;
+};
+
+PlatformHost& HostOf(World& world) {
+    auto it = Hosts().find(&world);
+    if (it != Hosts().end()) return *it->second;
+    SceneObject* object = world.CreateObject("Platform");
+    world.DontDestroyOnLoad(object);
+    return *object->AddComponent<PlatformHost>(world);
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+}  // namespace
+
+// --- clocks ----------------------------------------------------------------------------------
+
+std::int64_t SystemLocalOffsetTicks(std::int64_t utcTicks) {
+    const std::time_t seconds = static_cast<std::time_t>(FloorDiv(utcTicks - kUnixEpochTicks, kTicksPerSecond));
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return 0;  // outside the C library's range: call it UTC
+    return static_cast<std::int64_t>(local.tm_gmtoff) * kTicksPerSecond;
+}
+
+std::int64_t SystemWallClock::UtcNowTicks() const {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochTicks + std::chrono::duration_cast<TimeSpan>(sinceEpoch).count();
+}
+
+// --- the world's services --------------------------------------------------------------------
+
+PlatformServices& AttachPlatformServices(World& world, std::unique_ptr<PlatformServices> services) {
+    PlatformServices& attached = *services;
+    HostOf(world).services = std::move(services);
+    return attached;
+}
+
+PlatformServices* FindPlatformServices(const World& world) {
+    auto it = Hosts().find(&world);
+    return it == Hosts().end() ? nullptr : it->second->services.get();
+}
+
+void AttachAdNetworks(World& world, AdNetworks ads) { HostOf(world).ads = std::move(ads); }
+
+const AdNetworks* FindAdNetworks(const World& world) {
+    auto it = Hosts().find(&world);
+    return it == Hosts().end() || !it->second->ads ? nullptr : &it->second->ads;
+}
+
+WallClock& ClockOf(const World& world) {
+    static SystemWallClock system;
+    PlatformServices* services = FindPlatformServices(world);
+    return services ? services->Clock() : system;
+}
+
+void OpenURL(World& world, std::string_view url) {
+    PlatformServices* services = FindPlatformServices(world);
+    if (!services) {
+        world.Log().Write("Platform: no URL opener; not opened: " + std::string(url));
+        return;
+    }
+    services->Urls().OpenURL(url);
+}
+
+void AppendAnalyticsEvent(World& world, const WallClock& clock, std::string_view name) {
+    const std::filesystem::path file = world.DataFolder() / kAnalyticsFile;
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out << "{\"event\":\"" << JsonEscape(name) << "\",\"utcTicks\":" << clock.UtcNowTicks()
+        << ",\"frame\":" << world.Time().frameCount << "}\n";
+    out.flush();
+    if (!out) world.Log().Write("Analytics: could not append to " + file.string() + "; the event is only kept in memory");
+}
+
+}  // namespace engine
