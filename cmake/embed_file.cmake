@@ -35,8 +35,9 @@ endif()
 set(HOP_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
 function(hop_embed_file)
-  cmake_parse_arguments(EMBED "" "TARGET;FILE;NAMESPACE;SYMBOL" "" ${ARGN})
-  if(NOT EXISTS "${EMBED_FILE}")
+  # GENERATED: the file is made by a rule of this build, so it need not exist yet.
+  cmake_parse_arguments(EMBED "GENERATED" "TARGET;FILE;NAMESPACE;SYMBOL" "" ${ARGN})
+  if(NOT EMBED_GENERATED AND NOT EXISTS "${EMBED_FILE}")
     message(FATAL_ERROR "hop_embed_file: ${EMBED_FILE} is missing (see scripts/build-packages.txt)")
   endif()
   set(out ${CMAKE_BINARY_DIR}/embedded/${EMBED_SYMBOL}.cpp)
