@@ -2,7 +2,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// OpenAL Soft's extensions: a loopback device for the tests, telling a lost device, sources
+// that skip panning. The browser's OpenAL has none of them; it plays all the same.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define HOP_OPENAL_SOFT 1
+#else
+#define HOP_OPENAL_SOFT 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +76,9 @@ bool OpenAlBackend::OpenDevice() {
         if (!device_) return false;
         context_ = alcCreateContext(Device(device_), nullptr);
     } else {
+#if !HOP_OPENAL_SOFT
+        return false;
+#else
         auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
             alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
@@ -85,6 +95,7 @@ bool OpenAlBackend::OpenDevice() {
                                      ALC_FREQUENCY, sampleRate_, ALC_HRTF_SOFT, ALC_FALSE,
                                      ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
         context_ = alcCreateContext(Device(device_), attributes);
+#endif
     }
     if (!context_ || !alcMakeContextCurrent(Context(context_))) {
         if (context_) alcDestroyContext(Context(context_));
@@ -107,7 +118,9 @@ bool OpenAlBackend::OpenDevice() {
         alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(id, AL_POSITION, 0, 0, 0);
         alSourcef(id, AL_ROLLOFF_FACTOR, 0);
+#if HOP_OPENAL_SOFT
         if (directChannels_) alSourcei(id, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+#endif
         if (fresh) voices_.push_back(Voice{});
         if (i < voices_.size()) voices_[i].source = id;
     }
@@ -156,7 +169,9 @@ void OpenAlBackend::CheckDevice(double time) {
     if (kind_ != Kind::Playback) return;
     if (context_ && canTellDisconnect_) {
         ALCint connected = ALC_TRUE;
+#if HOP_OPENAL_SOFT
         alcGetIntegerv(Device(device_), ALC_CONNECTED, 1, &connected);
+#endif
         if (connected) return;
         Say("The audio device went away; trying to reopen it");
         if (Reopen()) {
@@ -401,9 +416,11 @@ void OpenAlBackend::Render(std::span<float> out) {
         std::fill(out.begin(), out.end(), 0.0f);
         return;
     }
+#if HOP_OPENAL_SOFT
     static const auto render =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     render(Device(device_), out.data(), static_cast<ALCsizei>(out.size() / 2));
+#endif
 }
 
 int OpenAlBackend::BusyVoices() const {

@@ -10,8 +10,16 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDegToRad = kPi / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / kPi;
 
+/// The float's bits (the browser's standard library has no std::bit_cast yet).
+inline std::uint32_t BitsOf(float v) {
+#if defined(__cpp_lib_bit_cast)
+    return std::bit_cast<std::uint32_t>(v);
+#else
+    return __builtin_bit_cast(std::uint32_t, v);
+#endif
+}
 /// Bit for bit: tells -0 from 0, and a NaN from itself only by its payload.
-inline bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+inline bool SameBits(float a, float b) { return BitsOf(a) == BitsOf(b); }
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 /// Interpolation with the fraction held to [0, 1].
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }

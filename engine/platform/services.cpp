@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/component.h"
+#include "engine/core/file_io.h"
 #include "engine/core/json_text.h"
 #include "engine/core/world.h"
 
@@ -108,11 +108,10 @@ void OpenURL(World& world, std::string_view url) {
 
 void AppendAnalyticsEvent(World& world, const WallClock& clock, std::string_view name) {
     const std::filesystem::path file = world.DataFolder() / kAnalyticsFile;
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << "{\"event\":\"" << JsonEscape(name) << "\",\"utcTicks\":" << clock.UtcNowTicks()
-        << ",\"frame\":" << world.Time().frameCount << "}\n";
-    out.flush();
-    if (!out) world.Log().Write("Analytics: could not append to " + file.string() + "; the event is only kept in memory");
+    const std::string line = "{\"event\":\"" + JsonEscape(name) + "\",\"utcTicks\":" +
+                             std::to_string(clock.UtcNowTicks()) + ",\"frame\":" +
+                             std::to_string(world.Time().frameCount) + "}\n";
+    if (!AppendToFile(file, line)) world.Log().Write("Analytics: could not append to " + file.string() + "; the event is only kept in memory");
 }
 
 }  // namespace engine

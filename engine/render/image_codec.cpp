@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 // Declarations only: the implementations live in stb_impl.cpp, built with the same options.
@@ -18,6 +17,8 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
+
+#include "engine/core/file_io.h"
 
 namespace engine {
 
@@ -160,14 +161,13 @@ std::optional<Texture> LoadImageFile(const fs::path& file, LogSink log) {
         Emit(log, "Image file " + file.string() + " is too large to be an image of ours");
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file, kMaxImageFileBytes);
+    if (!bytes) {
         Emit(log, "Image file " + file.string() + " couldn't be read");
         return std::nullopt;
     }
     std::string error;
-    std::optional<Texture> texture = DecodeImage(bytes, error);
+    std::optional<Texture> texture = DecodeImage(*bytes, error);
     if (!texture) Emit(log, "Image file " + file.string() + " couldn't be decoded: " + error);
     return texture;
 }

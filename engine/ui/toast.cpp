@@ -29,7 +29,7 @@ void Toast::Build() {
     view_ = w.CreateObject("Pill", root);
     auto* pill = view_->AddComponent<RectTransform>();
     pill->anchorMin = pill->anchorMax = kBottom;
-    pill->anchoredPosition = {0, 300};
+    pill->anchoredPosition = {0, 430};
     pill->sizeDelta = kPillSize;
     auto* back = view_->AddComponent<Image>();
     back->color = {0.05f, 0.04f, 0.10f, 0.88f};

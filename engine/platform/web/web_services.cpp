@@ -1,0 +1,93 @@
+#include "engine/platform/web/web_services.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "engine/core/file_io.h"
+
+// clang-format off
+EM_JS(void, hop_open_link, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener");
+});
+
+// Shares through the phone's share sheet: the picture as a file where the browser takes
+// files, else the words alone; without a share sheet the words go to the clipboard.
+EM_JS(void, hop_share, (const char* title, const char* text, const unsigned char* png, int pngSize), {
+    const t = UTF8ToString(title), words = UTF8ToString(text);
+    const copy = () => {
+        if (navigator.clipboard && navigator.clipboard.writeText) {
+            navigator.clipboard.writeText(words).then(() => Module.hopNote("Copied"), () => Module.hopNote("Could not share"));
+        } else {
+            Module.hopNote("Could not share");
+        }
+    };
+    if (!navigator.share) { copy(); return; }
+    const data = { title: t, text: words };
+    if (pngSize > 0 && typeof File !== "undefined") {
+        const file = new File([HEAPU8.slice(png, png + pngSize)], "hop.png", { type: "image/png" });
+        if (navigator.canShare && navigator.canShare({ files: [file] })) data.files = [file];
+    }
+    navigator.share(data).catch((e) => { if (!e || e.name !== "AbortError") copy(); });
+});
+
+// The event in the console, and the last 100 kept in storage for a look later.
+EM_JS(void, hop_analytics, (const char* name, double utcTicks), {
+    const event = { event: UTF8ToString(name), utcTicks: utcTicks };
+    console.log("analytics", JSON.stringify(event));
+    try {
+        const key = "hop.analytics";
+        const ring = JSON.parse(localStorage.getItem(key) || "[]");
+        ring.push(event);
+        localStorage.setItem(key, JSON.stringify(ring.slice(-100)));
+    } catch (e) {
+    }
+});
+
+EM_JS(double, hop_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(int, hop_screen_width, (), { return screen.width | 0; });
+EM_JS(int, hop_screen_height, (), { return screen.height | 0; });
+// clang-format on
+
+namespace engine {
+
+namespace {
+constexpr std::size_t kLargestPicture = std::size_t{32} << 20;
+}  // namespace
+
+void WebPlatformServices::OpenURL(std::string_view url) { hop_open_link(std::string(url).c_str()); }
+
+void WebPlatformServices::Share(const ShareRequest& request) {
+    // The first picture among the files goes along, read from the page's own files.
+    std::string png;  // no file: the words alone
+    for (std::size_t i = 0; i < request.files.size(); ++i) {
+        if (i < request.mimes.size() && request.mimes[i] != "image/png") continue;
+        if (auto bytes = ReadWholeFile(request.files[i], kLargestPicture)) {
+            png.assign(bytes->begin(), bytes->end());
+            break;
+        }
+    }
+    hop_share(request.subject.c_str(), request.text.c_str(), reinterpret_cast<const unsigned char*>(png.data()),
+              static_cast<int>(png.size()));
+}
+
+void WebPlatformServices::ShareText(std::string_view title, std::string_view address) {
+    hop_share(std::string(title).c_str(), std::string(address).c_str(), nullptr, 0);
+}
+
+void WebPlatformServices::StartActivity(const ShareIntent& intent) {
+    hop_share("", intent.extraText.c_str(), nullptr, 0);
+}
+
+void WebPlatformServices::CustomEvent(std::string_view name) {
+    hop_analytics(std::string(name).c_str(), static_cast<double>(clock_.UtcNowTicks()));
+}
+
+DisplayMetrics WebPlatformServices::Metrics() const {
+    // A CSS pixel is a phone's density-independent pixel: 160 of them an inch.
+    const double ratio = hop_device_pixel_ratio();
+    const auto dpi = static_cast<float>(160.0 * ratio);
+    return {static_cast<int>(hop_screen_width() * ratio), static_cast<int>(hop_screen_height() * ratio), dpi, dpi};
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+#include <string_view>
+
+#include "engine/platform/services.h"
+
+namespace engine {
+
+/// The phone's services in its browser: links open in a new tab (noopener), sharing goes
+/// to the phone's share sheet (Web Share, with the screenshot as a PNG where the browser
+/// takes files, else the text and link, else the clipboard with a "Copied" note), analytics
+/// events go to the console and a short ring in storage, the display's metrics come from
+/// the page.
+class WebPlatformServices final : public PlatformServices,
+                                  UrlOpener,
+                                  NativeSharePlugin,
+                                  TextSharePlugin,
+                                  ShareIntentLauncher,
+                                  Analytics,
+                                  DisplayMetricsSource {
+public:
+
+    UrlOpener& Urls() override { return *this; }
+    NativeSharePlugin& NativeShare() override { return *this; }
+    TextSharePlugin& TextShare() override { return *this; }
+    ShareIntentLauncher& Intents() override { return *this; }
+    Analytics& GetAnalytics() override { return *this; }
+    DisplayMetricsSource& Display() override { return *this; }
+    WallClock& Clock() override { return clock_; }
+
+    void OpenURL(std::string_view url) override;
+    void Share(const ShareRequest& request) override;
+    void ShareText(std::string_view title, std::string_view address) override;
+    void StartActivity(const ShareIntent& intent) override;
+    void CustomEvent(std::string_view name) override;
+    DisplayMetrics Metrics() const override;
+
+private:
+    SystemWallClock clock_;
+};
+
+}  // namespace engine
