@@ -75,7 +75,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         if (last && !options.shot.empty()) world.RequestScreenCapture(std::filesystem::absolute(options.shot));
         for (const auto& shot : asked.shots) world.RequestScreenCapture(std::filesystem::absolute(shot));
         const bool going = engine::RunFrame(world, *platform, driver);
-        if (asked.state) std::cout << StateReport(world, bot.get()) << std::endl;
+        if (asked.state) std::cout << StateReport(world, bot ? ToString(bot->Level()) : nullptr) << std::endl;
         if (!going || last) break;
     }
     world.Settings().Save();

@@ -76,6 +76,12 @@ JsonWriter& JsonWriter::Int(std::string_view key, long long v) {
     return *this;
 }
 
+JsonWriter& JsonWriter::Raw(std::string_view key, std::string_view json) {
+    Prefix(key);
+    out_ += json;
+    return *this;
+}
+
 JsonWriter& JsonWriter::Number(std::string_view key, double v) {
     Prefix(key);
     if (!std::isfinite(v)) {

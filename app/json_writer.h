@@ -21,6 +21,8 @@ public:
     JsonWriter& Number(std::string_view key, double v);
     JsonWriter& String(std::string_view key, std::string_view v);
     JsonWriter& Vec3(std::string_view key, engine::Vec3 v);
+    /// A value that is JSON already, as it stands.
+    JsonWriter& Raw(std::string_view key, std::string_view json);
 
     const std::string& Text() const { return out_; }
     static std::string Escape(std::string_view s);

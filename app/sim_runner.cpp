@@ -347,7 +347,7 @@ void SimRunner::Count(std::string_view cls, bool listPaths, std::ostream& out) {
     Answer(out, json.EndObject());
 }
 
-void SimRunner::State(std::ostream& out) { out << StateReport(*world_, bot_.get()) << '\n' << std::flush; }
+void SimRunner::State(std::ostream& out) { out << StateReport(*world_, bot_ ? ToString(bot_->Level()) : nullptr) << '\n' << std::flush; }
 
 void SimRunner::Call(std::string_view rest, std::ostream& /*out*/) {
     std::string path = NextWord(rest);

@@ -1,6 +1,5 @@
 #include "app/state_report.h"
 
-#include "app/autoplay_bot.h"
 #include "app/json_writer.h"
 #include "engine/core/world.h"
 #include "engine/platform/house/house_ads.h"
@@ -13,7 +12,7 @@
 
 namespace hop::app {
 
-std::string StateReport(engine::World& world, const AutoplayBot* bot) {
+std::string StateReport(engine::World& world, const char* botLevel) {
     JsonWriter json;
     json.BeginObject();
     if (const engine::SceneEntry* scene = world.ActiveScene()) {
@@ -52,8 +51,8 @@ std::string StateReport(engine::World& world, const AutoplayBot* bot) {
         json.Null("isRevived");
     }
     json.Bool("isRestart", GameManager::isRestart);
-    if (bot) {
-        json.String("autoplay", ToString(bot->Level()));
+    if (botLevel) {
+        json.String("autoplay", botLevel);
     } else {
         json.Null("autoplay");
     }

@@ -1,9 +1,14 @@
 // The game in a phone's browser: the page owns the loop and calls one frame at a time.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <memory>
+#include <vector>
 #include <string>
 
+#include "app/web_page_probe.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
@@ -17,9 +22,29 @@ EM_JS(void, hop_page_started, (), { if (Module.hopStarted) Module.hopStarted(); 
 EM_JS(void, hop_page_ended, (), { if (Module.hopEnded) Module.hopEnded(); });
 EM_JS(void, hop_page_failed, (const char* why), { if (Module.hopFailed) Module.hopFailed(UTF8ToString(why)); });
 EM_JS(void, hop_page_log, (const char* line), { console.log("[hop] " + UTF8ToString(line)); });
+// A seed in the address (?seed=N) plays the same tracks every time: the browser tests.
+EM_JS(double, hop_page_seed, (), {
+    const seed = new URLSearchParams(location.search).get("seed");
+    return seed ? Number(seed) : 0;
+});
+// The page's looking glass for the browser tests (app/web_page_probe.h).
+EM_JS(void, hop_page_expose, (), {
+    Module.hopState = () => JSON.parse(UTF8ToString(Module._hop_web_state()));
+    Module.hopFrameTimes = () => JSON.parse(UTF8ToString(Module._hop_web_frame_times()));
+    Module.hopWhere = (path) => {
+        const n = lengthBytesUTF8(path) + 1, p = _malloc(n);
+        stringToUTF8(path, p, n);
+        const where = JSON.parse(UTF8ToString(Module._hop_web_where(p)));
+        _free(p);
+        return where;
+    };
+});
 // clang-format on
 
 namespace {
+
+struct Game;
+Game* page = nullptr;
 
 struct Game {
     explicit Game(std::unique_ptr<engine::WebPlatform> p)
@@ -27,12 +52,20 @@ struct Game {
     std::unique_ptr<engine::WebPlatform> platform;  // outlives the world
     engine::World world;
     engine::FrameDriver driver;
+    hop::app::WebPageProbe probe{world, *platform};
+    std::string answer;  // the probe's last answer, alive until the page has read it
     bool started = false;
+    // How long each frame kept the page's main thread, for the page's own figures.
+    std::array<float, 600> frameMs{};
+    int frames = 0;
 };
 
 void Frame(void* arg) {
     auto* game = static_cast<Game*>(arg);
+    const double begin = emscripten_get_now();
     const bool going = engine::RunFrame(game->world, *game->platform, game->driver);
+    game->frameMs[static_cast<std::size_t>(game->frames++) % game->frameMs.size()] =
+        static_cast<float>(emscripten_get_now() - begin);
     if (!game->started) {
         game->started = true;
         hop_page_started();  // the loading line gives way
@@ -47,6 +80,30 @@ void Frame(void* arg) {
 
 }  // namespace
 
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* hop_web_state() {
+    page->answer = page->probe.State();
+    return page->answer.c_str();
+}
+/// The main thread's time of the frames since the last call: their count, median and worst.
+EMSCRIPTEN_KEEPALIVE const char* hop_web_frame_times() {
+    const int n = std::min<int>(page->frames, static_cast<int>(page->frameMs.size()));
+    std::vector<float> times(page->frameMs.begin(), page->frameMs.begin() + n);
+    std::sort(times.begin(), times.end());
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "{\"frames\":%d,\"medianMs\":%.3f,\"worstMs\":%.3f}", page->frames,
+                  n ? static_cast<double>(times[static_cast<std::size_t>(n / 2)]) : 0.0,
+                  n ? static_cast<double>(times.back()) : 0.0);
+    page->frames = 0;
+    page->answer = buffer;
+    return page->answer.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* hop_web_where(const char* path) {
+    page->answer = page->probe.Where(path);
+    return page->answer.c_str();
+}
+}
+
 int main() {
     std::string error;
     std::unique_ptr<engine::WebPlatform> platform = engine::WebPlatform::Open(error);
@@ -55,13 +112,16 @@ int main() {
         return 1;
     }
     auto* game = new Game(std::move(platform));  // lives as long as the page
+    page = game;
     game->world.Log().SetKeeping(false);
     game->world.Log().SetEcho([](std::string_view line) { hop_page_log(std::string(line).c_str()); });
     engine::InstallPlatform(game->world, *game->platform);
     game->platform->Listen(game->world);
-    game->world.Rng().Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
+    const double seed = hop_page_seed();
+    game->world.Rng().Seed(static_cast<std::uint64_t>(seed > 0 ? seed : emscripten_get_now() * 1000.0));
     hop::content::Install(game->world);
     game->world.LoadSceneNow(0);
+    hop_page_expose();
     emscripten_set_main_loop_arg(Frame, game, 0, false);
     return 0;
 }

@@ -33,6 +33,9 @@ public:
 
     /// Starts taking the page's events for `world`; once, after InstallPlatform.
     void Listen(World& world);
+    /// Where the game's frame lies in the canvas, in its pixels, and CSS pixels to them.
+    const PixelRect& Frame() const { return frame_; }
+    double PixelRatio() const { return pixelRatio_; }
 
     // Called from the page's event handlers.
     void Touch(int eventType, long finger, double cssX, double cssY);

@@ -1,0 +1,258 @@
+#!/usr/bin/env node
+// The web game played in a real Chromium emulating a phone (390 x 844 CSS pixels at a pixel
+// ratio of 3, touch only), with trusted touches through the DevTools protocol, as a player
+// would: it waits for the start-up scene and the menu, taps a song's play control, drags to
+// steer, dies, skips the revive offer, and checks what a player would see at each stage
+// (the game's state is read through the page's probe; every move is a touch). Then the
+// progress after a reload, a browser that refuses storage, and the game with the network off.
+//
+//   node tests/web/e2e.mjs BUILD_DIR SHOTS_DIR
+import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const build = resolve(process.argv[2] || join(here, '../../build/web/web'));
+const shots = resolve(process.argv[3] || join(build, '../e2e-screenshots'));
+mkdirSync(shots, { recursive: true });
+
+function findBrowser() {
+  if (process.env.HOP_CHROMIUM) return process.env.HOP_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      if (existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  throw new Error('no chromium on PATH (Debian package chromium), nor HOP_CHROMIUM');
+}
+
+const failures = [];
+const steerGain = Number(process.env.HOP_STEER_GAIN || 2.0);  // the ball moves about half as far as the finger
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// --- the page, served as a phone would fetch it ----------------------------------------------
+const port = 18000 + (process.pid % 1000);
+const server = spawn(process.execPath, [join(here, '../../scripts/serve-web.mjs'), build, '--port', String(port)],
+                     { stdio: ['ignore', 'pipe', 'inherit'] });
+await new Promise((ok) => server.stdout.once('data', ok));
+const address = `http://127.0.0.1:${port}/?seed=7`;
+
+const browser = await chromium.launch({
+  executablePath: findBrowser(),
+  args: ['--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync',
+         '--disable-quic', '--autoplay-policy=user-gesture-required', '--use-angle=swiftshader',
+         '--enable-unsafe-swiftshader'],
+});
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+async function openPhone(options = {}) {
+  const context = await browser.newContext({ ...phone, ...options });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(page);
+  return { context, page, cdp, errors };
+}
+
+const state = (page) => page.evaluate(() => Module.hopState());
+const where = (page, path) => page.evaluate((p) => Module.hopWhere(p), path);
+async function waitFor(page, test, what, seconds) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await state(page).catch(() => null);
+    if (s && test(s)) return s;
+    if (Date.now() > until) throw new Error(`waited ${seconds} s for ${what}; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(100);
+  }
+}
+async function waitStarted(page) {
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.hopState &&
+                                   document.getElementById('loading').style.display === 'none', null, { timeout: 20000 });
+}
+
+// Trusted touches: a finger down, moves, up, each through the DevTools protocol.
+const touch = (cdp, type, x, y) =>
+  cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+async function tap(page, cdp, x, y) {
+  await touch(cdp, 'touchStart', x, y);
+  await page.waitForTimeout(60);
+  await touch(cdp, 'touchEnd', x, y);
+  await page.waitForTimeout(60);
+}
+async function tapOn(page, cdp, path) {
+  const r = await where(page, path);
+  if (!r || !r.active) throw new Error(`${path} is not on screen: ${JSON.stringify(r)}`);
+  await tap(page, cdp, r.x + r.width / 2, r.y + r.height / 2);
+}
+const shot = (page, name) => page.screenshot({ path: join(shots, name + '.png') });
+
+// The song list's first free song on the page shown: its play control.
+async function songPlayControl(page) {
+  for (let song = 0; song < 38; ++song) {
+    const path = `Canvas/MainMenuPanel/Lists/All/${song}/LevelPlayButton`;
+    const r = await where(page, path);
+    if (r && r.active && r.y > 0 && r.y + r.height < phone.viewport.height) return path;
+  }
+  throw new Error('no song with a play control on the list');
+}
+
+/// From the menu into a run, started with a tap on the start control.
+async function startRun(page, cdp) {
+  await tapOn(page, cdp, await songPlayControl(page));
+  await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'Game', 'the game scene', 10);
+  await page.waitForTimeout(500);
+  await tapOn(page, cdp, 'Canvas/PlayBtn');
+  return waitFor(page, (s) => s.state.gameState === 'Playing', 'the run under way', 5);
+}
+
+/// Plays until the ball falls; with `steer`, a finger keeps the ball over the tile ahead.
+async function playUntilDeath(page, cdp, steer, seconds) {
+  const until = Date.now() + seconds * 1000;
+  let down = false, fingerX = 0;
+  for (;;) {
+    const s = await state(page);
+    if (s.state.gameState !== 'Playing') break;
+    if (Date.now() > until) break;
+    if (steer && s.ball && s.nextTile) {
+      if (!down) {
+        fingerX = 195;
+        await touch(cdp, 'touchStart', fingerX, 600);
+        down = true;
+      }
+      // The ball follows the finger's sideways moves: lead it towards the tile's middle.
+      const want = Math.max(-40, Math.min(40, (s.nextTile[0] - s.ball[0]) * steerGain));
+      fingerX = Math.max(20, Math.min(370, fingerX + want));
+      await touch(cdp, 'touchMove', fingerX, 600);
+      if (fingerX <= 20 || fingerX >= 370) {  // out of room: lift and grip again
+        await touch(cdp, 'touchEnd', fingerX, 600);
+        down = false;
+      }
+    }
+    await page.waitForTimeout(16);
+  }
+  if (down) await touch(cdp, 'touchEnd', fingerX, 600);
+  return state(page);
+}
+
+try {
+  // --- a first visit: start-up, menu, a run without steering ------------------------------
+  {
+    const { context, page, cdp, errors } = await openPhone();
+    const navigated = Date.now();
+    await page.goto(address);
+    await waitStarted(page);
+    console.log(`first frame drawn ${Date.now() - navigated} ms after navigation`);
+    const startup = await state(page);
+    check(startup.state.scene && startup.state.scene.index === 0, 'the start-up scene is drawn first');
+    check(startup.state.toast === 'Tap to start', 'the start-up scene asks for a tap while the page may not sound');
+    await shot(page, '1_startup');
+    await tap(page, cdp, 195, 300);  // the first tap lets the page make sound
+    const audio = await page.evaluate(() => {
+      const states = [];
+      for (const id in (typeof AL !== 'undefined' && AL.contexts) || {}) states.push(AL.contexts[id].audioCtx.state);
+      return states;
+    });
+    check(audio.length > 0 && audio.every((a) => a === 'running'), `the audio context runs after the first tap (${audio})`);
+    const menu = await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    check(Date.now() - navigated >= 7000, 'the menu arrives after the start-up wait');
+    check(menu.state.toast === null, 'the tap took the note away');
+    await page.waitForTimeout(1500);  // its banner, its decorations
+    await shot(page, '2_menu');
+
+    await startRun(page, cdp);
+    await shot(page, '3_run');
+    const unsteered = await playUntilDeath(page, cdp, false, 120);
+    console.log(`without steering the run ends at ${unsteered.state.score}`);
+    check(unsteered.state.gameState === 'Revive' || unsteered.state.gameState === 'Playing', 'the run without steering ran');
+    context.close();
+    check(errors.length === 0, `no console error on the first visit ${JSON.stringify(errors)}`);
+    globalThis.unsteeredScore = unsteered.state.score;
+  }
+
+  // --- the same tracks again, steered: death, revive offer, game over ----------------------
+  {
+    const { context, page, cdp, errors } = await openPhone();
+    await page.goto(address);
+    await waitStarted(page);
+    await tap(page, cdp, 195, 300);
+    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await page.waitForTimeout(500);
+    await startRun(page, cdp);
+    const steered = await playUntilDeath(page, cdp, true, 40);
+    console.log(`steered, the score reaches ${steered.state.score}`);
+    check(steered.state.score > globalThis.unsteeredScore,
+          `a drag steers the ball: ${steered.state.score} beats ${globalThis.unsteeredScore} without steering`);
+    await shot(page, '4_steered');
+    // Then let go: the ball falls, the revive offer comes.
+    await waitFor(page, (s) => s.state.gameState === 'Revive', 'a death', 60);
+    await page.waitForTimeout(800);
+    const revive = await where(page, 'Canvas/Revive');
+    check(revive && revive.active, 'a death shows the revive screen');
+    await shot(page, '5_revive');
+    await tapOn(page, cdp, 'Canvas/Revive/SkipBtn');
+    const over = await waitFor(page, (s) => s.screenshot !== null, 'the game-over screen', 5);
+    check(over.state.gameState === 'GameOver', 'skipping ends the run');
+    check(over.screenshot[0] > 0 && over.screenshot[1] > 0, `the game-over screen shows the death's picture ${over.screenshot}`);
+    await shot(page, '6_game_over');
+    const kept = { best: over.state.bestScore, coins: over.state.coins };
+
+    // --- the page reloaded keeps the progress --------------------------------------------
+    await page.reload();
+    await waitStarted(page);
+    const again = await state(page);
+    check(again.state.bestScore === kept.best || again.state.bestScore === null, 'the reload starts afresh');
+    await tap(page, cdp, 195, 300);
+    const back = await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    check(back.state.coins === kept.coins, `coins are kept across a reload (${back.state.coins} of ${kept.coins})`);
+    await tapOn(page, cdp, await songPlayControl(page));
+    const run = await waitFor(page, (s) => s.state.bestScore !== null, 'the run screens', 10);
+    check(run.state.bestScore === kept.best, `the best score is kept across a reload (${run.state.bestScore} of ${kept.best})`);
+
+    // --- offline, after this first visit ----------------------------------------------
+    await context.setOffline(true);
+    await page.reload();
+    await waitStarted(page);
+    await tap(page, cdp, 195, 300);
+    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu, offline', 12);
+    await startRun(page, cdp);
+    check(true, 'offline, the page loads and a run starts');
+    await shot(page, '7_offline_run');
+    await context.setOffline(false);
+    check(errors.length === 0, `no console error while playing ${JSON.stringify(errors)}`);
+    context.close();
+  }
+
+  // --- a browser that refuses storage: the game plays and says so ------------------------
+  {
+    const { context, page, cdp, errors } = await openPhone();
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
+    });
+    await page.goto(address);
+    await waitStarted(page);
+    const said = await waitFor(page, (s) => s.state.toast !== 'Tap to start', 'the storage notice', 5);
+    check(said.state.toast === 'Progress will not be kept on this device', `the player is told progress is not kept (${said.state.toast})`);
+    await shot(page, '8_no_storage');
+    await tap(page, cdp, 195, 300);
+    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await startRun(page, cdp);
+    check(true, 'without storage a run starts');
+    check(errors.length === 0, `no console error without storage ${JSON.stringify(errors)}`);
+    context.close();
+  }
+} catch (e) {
+  failures.push(String(e && e.stack || e));
+  console.log('FAIL', e && e.stack || e);
+} finally {
+  await browser.close();
+  server.kill();
+}
+console.log(failures.length ? `${failures.length} failed` : 'every check passed');
+console.log(`pictures in ${shots}`);
+process.exit(failures.length ? 1 : 0);
