@@ -40,7 +40,7 @@ bool SimRendering::Draw(engine::World& world) {
     const int height = HasWindow() ? windowHeight_ : screen.height;
     std::string error;
     if (!context_->BindTarget(width, height, error)) {
-        if (error != targetError_) world.Log().Write("Render: " + error);
+        if (error != targetError_) world.Log().Write(sim_log::kRenderTargetFailed, "Render: " + error);
         targetError_ = error;
         return false;
     }

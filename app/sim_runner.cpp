@@ -228,9 +228,15 @@ void SimRunner::Dispatch(const std::string& verb, std::string_view rest, std::os
     } else if (verb == "state") {
         State(out);
     } else if (verb == "log") {
+        // The lines as they always were, then each one's code and severity at the same index.
+        const std::vector<engine::LogEntry> entries = world.Log().TakeEntries();
         JsonWriter json;
         json.BeginObject().BeginArray("log");
-        for (const std::string& l : world.Log().Take()) json.String({}, l);
+        for (const engine::LogEntry& e : entries) json.String({}, e.text);
+        json.EndArray().BeginArray("codes");
+        for (const engine::LogEntry& e : entries) json.String({}, e.code.Id());
+        json.EndArray().BeginArray("severities");
+        for (const engine::LogEntry& e : entries) json.String({}, engine::SeverityName(e.code.GetSeverity()));
         Answer(out, json.EndArray().EndObject());
     } else if (verb == "audio") {
         JsonWriter json;

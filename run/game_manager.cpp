@@ -45,7 +45,7 @@ void GameManager::playSong() {
     auto* source = Object().GetComponent<engine::AudioSource>();
     if (!clip || !source || clip->Length() <= 0) {
         // The run goes on in silence rather than stopping; the log says why.
-        Log("No song to play at " + path + "; the run stays silent");
+        Log(run_log::kNoSong, "No song to play at " + path + "; the run stays silent");
         return;
     }
     source->PlayOneShot(clip, 1);
@@ -277,7 +277,7 @@ engine::Routine GameManager::MoveAllPathsToCenter() {
 std::optional<engine::Texture> GameManager::LoadedScrenshot() {
     MarquilGames::ShareManager* share = MarquilGames::ShareManager::Instance;
     if (!share || share->ScreenshotPath().empty()) {
-        Log("No screenshot has been taken yet");
+        Log(run_log::kNoScreenshot, "No screenshot has been taken yet");
         return std::nullopt;
     }
     return engine::LoadImageFile(share->ScreenshotPath(), GetWorld().Log().Sink());

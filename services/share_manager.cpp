@@ -24,7 +24,7 @@ void ShareManager::OnDestroy() {
 void ShareManager::CreateScreenshot() {
     if (screenshotName.empty()) {
         // Without a name the capture would aim at the data folder itself.
-        Log("ShareManager: screenshotName is empty; no screenshot taken");
+        Log(share_log::kScreenshotUnnamed, "ShareManager: screenshotName is empty; no screenshot taken");
         return;
     }
     engine::World& world = GetWorld();

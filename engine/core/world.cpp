@@ -64,7 +64,7 @@ void World::Register(std::unique_ptr<SceneObject> object) {
 
 SceneObject* World::Instantiate(const Template& t, Vec3 position, Quat rotation, SceneObject* parent) {
     if (!t.build) {
-        log_.Write("Instantiate: the template \"" + t.name + "\" has no builder");
+        log_.Write(core_log::kTemplateWithoutBuilder, "Instantiate: the template \"" + t.name + "\" has no builder");
         return nullptr;
     }
     BeginConstruction();
@@ -274,7 +274,8 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     if (owner.destroyed_ || !owner.Object().ActiveInHierarchy()) {
-        log_.Write("Routine couldn't be started because the object \"" + owner.Object().Path() + "\" is inactive");
+        log_.Write(core_log::kRoutineOnInactive,
+                   "Routine couldn't be started because the object \"" + owner.Object().Path() + "\" is inactive");
         h.destroy();
         return {};
     }
@@ -466,9 +467,10 @@ void World::Redraw() {
     // Captures wait for a frame that is drawn.
     for (const std::filesystem::path& file : pendingCaptures_) {
         if (!captureScreen) {
-            log_.Write("Screen capture to " + file.string() + " failed: this platform cannot capture the screen");
+            log_.Write(core_log::kCaptureUnsupported,
+                       "Screen capture to " + file.string() + " failed: this platform cannot capture the screen");
         } else if (!captureScreen(*this, file)) {
-            log_.Write("Screen capture to " + file.string() + " failed");
+            log_.Write(core_log::kCaptureFailed, "Screen capture to " + file.string() + " failed");
         }
     }
     pendingCaptures_.clear();
@@ -500,7 +502,8 @@ void World::LoadScene(int buildIndex) {
     if (const SceneEntry* s = FindScene(buildIndex)) {
         pendingScene_ = s;
     } else {
-        log_.Write("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build");
+        log_.Write(core_log::kSceneNotInBuild, "Scene with build index " + std::to_string(buildIndex) +
+                                                   " couldn't be loaded: it is not in the build");
     }
 }
 
@@ -508,7 +511,8 @@ void World::LoadScene(std::string_view name) {
     if (const SceneEntry* s = FindScene(name)) {
         pendingScene_ = s;
     } else {
-        log_.Write("Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build");
+        log_.Write(core_log::kSceneNotInBuild,
+                   "Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build");
     }
 }
 

@@ -39,6 +39,15 @@ struct SceneEntry {
 
 class SettingsBackend;
 
+/// What the world itself writes to the debug log.
+namespace core_log {
+inline constexpr LogCode kTemplateWithoutBuilder{"core.template.noBuilder", Severity::Error};
+inline constexpr LogCode kRoutineOnInactive{"core.routine.inactive", Severity::Warning};
+inline constexpr LogCode kSceneNotInBuild{"core.scene.notInBuild", Severity::Error};
+inline constexpr LogCode kCaptureUnsupported{"core.capture.unsupported", Severity::Warning};
+inline constexpr LogCode kCaptureFailed{"core.capture.failed", Severity::Error};
+}  // namespace core_log
+
 /// What the world needs from outside: where the stored settings live (a file, the
 /// browser's storage) and the resources. Left empty, the store lives in memory and the
 /// registry starts empty.

@@ -153,9 +153,10 @@ TEST_F(RunSong, AMissingClipLeavesTheRunSilentWithALogLine) {
     world.Settings().SetInt("lastSelectedSong", 99);
     Step();
     EXPECT_TRUE(world.Audio().TakePlays().empty());
-    std::vector<std::string> log = world.Log().Take();
+    const std::vector<engine::LogEntry> log = world.Log().TakeEntries();
     ASSERT_FALSE(log.empty());
-    EXPECT_NE(log.back().find("Songs/99"), std::string::npos);
+    EXPECT_EQ(log.back().code, run_log::kNoSong) << log.back();
+    EXPECT_NE(log.back().text.find("Songs/99"), std::string::npos) << log.back();
     EXPECT_EQ(Gm().GameState(), GameState::Prepare);
 }
 
