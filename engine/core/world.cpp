@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -81,6 +82,7 @@ SceneObject* World::Instantiate(const Template& t, Vec3 position, Quat rotation,
 void World::BeginConstruction() { ++constructionDepth_; }
 
 void World::EndConstruction() {
+    HOP_ASSERT(constructionDepth_ > 0, "EndConstruction without its BeginConstruction");
     if (--constructionDepth_ > 0) return;
     // Hooks may build more objects; they start a batch of their own.
     std::vector<SceneObject*> batch;
@@ -128,7 +130,9 @@ void World::DestroyNow(SceneObject& o) {
     }
     if (o.GetTransform().Parent()) {
         auto& siblings = o.GetTransform().Parent()->children_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), &o.GetTransform()));
+        auto self = std::find(siblings.begin(), siblings.end(), &o.GetTransform());
+        HOP_ASSERT(self != siblings.end(), "a child is among its parent's children");
+        if (self != siblings.end()) siblings.erase(self);
         o.GetTransform().parent_ = nullptr;
     } else {
         RootRemoved(o);
@@ -136,6 +140,7 @@ void World::DestroyNow(SceneObject& o) {
     // Memory goes at the end of the frame: callers up the stack may still hold pointers.
     for (SceneObject* s : subtree) {
         std::size_t idx = s->ownerIndex_;
+        HOP_ASSERT(idx < objects_.size() && objects_[idx].get() == s, "an object knows where the world keeps it");
         graveyard_.push_back(std::move(objects_[idx]));
         if (idx + 1 != objects_.size()) {
             objects_[idx] = std::move(objects_.back());
@@ -254,10 +259,12 @@ void World::ComponentBecameInactive(Component& c) {
     if (!c.running_) return;
     c.running_ = false;
     if (c.updateSlot_ >= 0) {
+        HOP_ASSERT(updateList_[static_cast<std::size_t>(c.updateSlot_)] == &c, "a component's slot holds it");
         updateList_[static_cast<std::size_t>(c.updateSlot_)] = nullptr;
         c.updateSlot_ = -1;
     }
     if (c.lateSlot_ >= 0) {
+        HOP_ASSERT(lateList_[static_cast<std::size_t>(c.lateSlot_)] == &c, "a component's slot holds it");
         lateList_[static_cast<std::size_t>(c.lateSlot_)] = nullptr;
         c.lateSlot_ = -1;
     }
