@@ -62,7 +62,7 @@ void AdsManager::Start() {
 
 void AdsManager::OnDestroy() {
     DetachHandlers();
-    if (_instance == this) _instance = nullptr;
+    engine::ReleaseInstance(_instance, *this);
 }
 
 void AdsManager::DetachHandlers() {

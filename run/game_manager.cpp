@@ -1,6 +1,7 @@
 #include "run/game_manager.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/render/image_codec.h"
 #include "run/obstacle_controller.h"
 #include "run/player_controller.h"
@@ -21,14 +22,9 @@ constexpr float kTileTiltDegrees = -11;
 constexpr Vec3 kPlacedTileBodyScale{1.57f, 0.9f, 1.5f};
 }  // namespace
 
-void GameManager::Awake() {
-    if (Instance && Instance != this) GetWorld().DestroyImmediate(&Instance->Object());
-    Instance = this;
-}
+void GameManager::Awake() { engine::TakeOverInstance(Instance, *this); }
 
-void GameManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void GameManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 void GameManager::SetGameState(hop::GameState state) {
     if (state == gameState) return;

@@ -287,10 +287,16 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
         return {};
     }
     std::uint64_t id = nextRoutineId_++;
-    std::size_t index = routines_.size();
-    routines_.push_back({h, &owner, id, 0, 0, RoutineWait::Kind::None, true, false});
+    routines_.push_back({h, &owner, id, 0, 0, RoutineWait::Kind::None, false, false});
+    RunRoutine(routines_.size() - 1);
+    return {id};
+}
+
+void World::RunRoutine(std::size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    routines_[index].running = true;
     h.resume();
-    RoutineEntry& e = routines_[index];  // the vector may have grown meanwhile
+    RoutineEntry& e = routines_[index];  // routines started meanwhile may have moved the list
     e.running = false;
     if (e.dead || h.done()) {
         e.dead = true;
@@ -302,30 +308,30 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
         e.wakeFrame = time_.frameCount + 1;
         e.wakeTime = time_.time + wait.seconds;
     }
-    return {id};
+}
+
+void World::EndRoutine(RoutineEntry& e) {
+    e.dead = true;
+    // A routine that stops itself, or is stopped from what it called, is destroyed by
+    // RunRoutine once it has given control back.
+    if (!e.running) {
+        e.handle.destroy();
+        e.handle = {};
+    }
 }
 
 void World::StopRoutine(RoutineHandle handle) {
     if (!handle) return;
     for (RoutineEntry& e : routines_) {
         if (e.id != handle.id || e.dead) continue;
-        e.dead = true;
-        if (!e.running) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+        EndRoutine(e);
         return;
     }
 }
 
 void World::StopRoutinesOf(const Component& owner) {
     for (RoutineEntry& e : routines_) {
-        if (e.owner != &owner || e.dead) continue;
-        e.dead = true;
-        if (!e.running) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+        if (e.owner == &owner && !e.dead) EndRoutine(e);
     }
 }
 
@@ -338,21 +344,7 @@ void World::ResumeRoutines() {
             if (e.dead || time_.frameCount < e.wakeFrame) continue;
             if (e.waitKind == RoutineWait::Kind::Time && time_.time + kTimeSlack < e.wakeTime) continue;
         }
-        Routine::Handle h = routines_[i].handle;
-        routines_[i].running = true;
-        h.resume();
-        RoutineEntry& e = routines_[i];
-        e.running = false;
-        if (e.dead || h.done()) {
-            e.dead = true;
-            h.destroy();
-            e.handle = {};
-        } else {
-            const RoutineWait& wait = h.promise().wait;
-            e.waitKind = wait.kind;
-            e.wakeFrame = time_.frameCount + 1;
-            e.wakeTime = time_.time + wait.seconds;
-        }
+        RunRoutine(i);
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return e.dead; }),
                     routines_.end());

@@ -193,6 +193,10 @@ private:
     void StopRoutine(RoutineHandle handle);
     void StopRoutinesOf(const Component& owner);
     void ResumeRoutines();
+    /// Runs the routine at `index` up to its next wait, then forgets it or notes when it wakes.
+    void RunRoutine(std::size_t index);
+    /// Ends a routine: now, or as soon as it has stopped running.
+    void EndRoutine(RoutineEntry& e);
     void ScheduleCall(Component& owner, void (Component::*method)(), float delay);
     void CancelCall(const Component& owner, void (Component::*method)());
     void RunTimedCalls();
