@@ -363,7 +363,7 @@ TEST(ArtFonts, BytesThatAreNoFontGiveNoFontAndALogLine) {
     const std::vector<unsigned char> junk(64, 0xAB);
     EXPECT_EQ(art::BakeFont(junk, "Junk", 64, log.Sink()), nullptr);
     EXPECT_EQ(art::BakeFont({}, "Empty", 64, log.Sink()), nullptr);
-    EXPECT_EQ(CodesOf(log.entries), (std::vector<std::string>{"art.font.notTrueType", "art.font.notTrueType"}));
+    ASSERT_EQ(CodesOf(log.entries), (std::vector<std::string>{"art.font.notTrueType", "art.font.notTrueType"}));
     EXPECT_NE(log.entries[0].text.find("Junk"), std::string::npos) << log.entries[0];
 }
 
