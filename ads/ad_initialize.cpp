@@ -11,7 +11,7 @@ void adInitialize::Awake() {
     AdsManager* ads = AdsManager::Instance(GetWorld());
     if (!ads) {
         // Left set: a later scene that has the manager still gets its ads.
-        Log("adInitialize: no AdsManager in the scene; ads are not set up.");
+        Log(ads_log::kInitNoManager, "adInitialize: no AdsManager in the scene; ads are not set up.");
         return;
     }
     initializeOnce = false;

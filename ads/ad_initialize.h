@@ -5,6 +5,11 @@
 
 namespace MarquilGames {
 
+/// What adInitialize writes to the debug log.
+namespace ads_log {
+inline constexpr engine::LogCode kInitNoManager{"ads.init.noManager", engine::Severity::Warning};
+}  // namespace ads_log
+
 /// Hands the ad unit ids to the AdsManager once per app start, and offers the ad controls the
 /// scenes bind.
 class adInitialize final : public engine::Component {

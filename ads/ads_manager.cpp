@@ -61,7 +61,7 @@ void AdsManager::Awake() { engine::ClaimPersistentInstance(_instance, *this); }
 
 void AdsManager::Start() {
     if (!chartboost) {
-        Log("AdsManager: no Chartboost network; the fallback is off.");
+        Log(ads_log::kNoChartboost, "AdsManager: no Chartboost network; the fallback is off.");
         return;
     }
     chartboost->CacheInterstitial(kChartboostLocation);
@@ -74,7 +74,7 @@ void AdsManager::Start() {
 
 void AdsManager::OnDestroy() {
     DetachHandlers();
-    if (_instance == this) _instance = nullptr;
+    engine::ReleaseInstance(_instance, *this);
 }
 
 void AdsManager::DetachHandlers() {
@@ -103,11 +103,11 @@ void AdsManager::DetachHandlers() {
 
 void AdsManager::initAdmobBanner(const std::string& admobID) {
     if (!admob) {
-        Log("AdsManager: no AdMob network; no banner.");
+        Log(ads_log::kBannerNoNetwork, "AdsManager: no AdMob network; no banner.");
         return;
     }
     if (admobID.empty()) {
-        Log("AdsManager: the banner unit id is empty; no banner.");
+        Log(ads_log::kBannerNoUnit, "AdsManager: the banner unit id is empty; no banner.");
         return;
     }
     if (bannerView) bannerView->Destroy();  // a second init replaces the first banner
@@ -127,11 +127,11 @@ void AdsManager::hideBanner() {
 
 void AdsManager::initAdmobInterstitial(const std::string& interstitialID) {
     if (!admob) {
-        Log("AdsManager: no AdMob network; no interstitial.");
+        Log(ads_log::kInterstitialNoNetwork, "AdsManager: no AdMob network; no interstitial.");
         return;
     }
     if (interstitialID.empty()) {
-        Log("AdsManager: the interstitial unit id is empty; no interstitial.");
+        Log(ads_log::kInterstitialNoUnit, "AdsManager: the interstitial unit id is empty; no interstitial.");
         return;
     }
     if (interstitial) {
@@ -179,11 +179,11 @@ void AdsManager::HandleInterstitialLoaded() {
 }
 
 void AdsManager::HandleInterstitialFailedToLoad(std::string_view message) {
-    Log("interstitial failed to load: " + std::string(message));
+    Log(ads_log::kInterstitialLoadFailed, "interstitial failed to load: " + std::string(message));
 }
 
 void AdsManager::admobClosed() {
-    Log("interstitial closed.");
+    Log(ads_log::kInterstitialClosed, "interstitial closed.");
     requestInterstitial();
 }
 
@@ -218,16 +218,16 @@ void AdsManager::ShowProirityRewardedVideo() {
     }
     ShowChartBoostRewarded();
     RequestRewardBasedVideo(rewardedVideoID);
-    Log("Reward based video ad is not ready yet.");
+    Log(ads_log::kRewardedNotReady, "Reward based video ad is not ready yet.");
 }
 
 void AdsManager::RequestRewardBasedVideo(const std::string& rewardedID) {
     if (!admob) {
-        Log("AdsManager: no AdMob network; no rewarded video.");
+        Log(ads_log::kRewardedNoNetwork, "AdsManager: no AdMob network; no rewarded video.");
         return;
     }
     if (rewardedID.empty()) {
-        Log("AdsManager: the rewarded video unit id is empty; no rewarded video.");
+        Log(ads_log::kRewardedNoUnit, "AdsManager: the rewarded video unit id is empty; no rewarded video.");
         return;
     }
     rewardedVideoID = rewardedID;
@@ -251,25 +251,33 @@ void AdsManager::ShowChartBoostRewarded() {
     chartboost->CacheRewardedVideo(kChartboostLocation);
 }
 
-void AdsManager::HandleRewardBasedVideoLoaded() { Log("HandleRewardBasedVideoLoaded event received."); }
-
-void AdsManager::HandleRewardBasedVideoFailedToLoad(std::string_view message) {
-    Log("HandleRewardBasedVideoFailedToLoad event received with message: " + std::string(message));
+void AdsManager::HandleRewardBasedVideoLoaded() {
+    Log(ads_log::kRewardedLoaded, "HandleRewardBasedVideoLoaded event received.");
 }
 
-void AdsManager::HandleRewardBasedVideoOpened() { Log("HandleRewardBasedVideoOpened event received"); }
+void AdsManager::HandleRewardBasedVideoFailedToLoad(std::string_view message) {
+    Log(ads_log::kRewardedLoadFailed,
+        "HandleRewardBasedVideoFailedToLoad event received with message: " + std::string(message));
+}
 
-void AdsManager::HandleRewardBasedVideoStarted() { Log("HandleRewardBasedVideoStarted event received"); }
+void AdsManager::HandleRewardBasedVideoOpened() {
+    Log(ads_log::kRewardedOpened, "HandleRewardBasedVideoOpened event received");
+}
+
+void AdsManager::HandleRewardBasedVideoStarted() {
+    Log(ads_log::kRewardedStarted, "HandleRewardBasedVideoStarted event received");
+}
 
 void AdsManager::HandleRewardBasedVideoRewarded(std::string_view type, double amount) {
     GiveReward();
-    Log("HandleRewardBasedVideoRewarded event received for " + AmountText(amount) + " " + std::string(type));
+    Log(ads_log::kRewardedRewarded,
+        "HandleRewardBasedVideoRewarded event received for " + AmountText(amount) + " " + std::string(type));
     Settings().SetString(kGetRewardKey, "true");
     Settings().Save();
 }
 
 void AdsManager::HandleRewardBasedVideoClosed() {
-    Log("HandleRewardBasedVideoClosed event received");
+    Log(ads_log::kRewardedClosed, "HandleRewardBasedVideoClosed event received");
     RequestRewardBasedVideo(rewardedVideoID);
 }
 
@@ -311,24 +319,24 @@ void AdsManager::GrantSong() {
     // video the player watched is not lost; the menu shows it unlocked next time.
     engine::StoredSettings& s = Settings();
     if (!s.HasKey(kSongForVideoKey)) {
-        Log("AdsManager: song reward with no song chosen for the video; nothing unlocked.");
+        Log(ads_log::kSongRewardNoSong, "AdsManager: song reward with no song chosen for the video; nothing unlocked.");
         return;
     }
     int song = s.GetInt(kSongForVideoKey, 0);
     s.SetInt("level" + std::to_string(song), 1);
-    Log("AdsManager: song " + std::to_string(song) + " unlocked without the menu.");
+    Log(ads_log::kSongRewardWithoutMenu, "AdsManager: song " + std::to_string(song) + " unlocked without the menu.");
 }
 
 void AdsManager::GrantContinue() {
     hop::GameManager* gm = hop::GameManager::Instance;
     if (!gm) {
-        Log("AdsManager: continue reward with no run; nothing continued.");
+        Log(ads_log::kContinueRewardNoRun, "AdsManager: continue reward with no run; nothing continued.");
         return;
     }
     // A continue only makes sense for a ball waiting to be revived.
     if (gm->GameState() != hop::GameState::Revive) {
-        Log(std::string("AdsManager: continue reward while the run is in ") + hop::ToString(gm->GameState()) +
-            "; nothing continued.");
+        Log(ads_log::kContinueRewardWrongState, std::string("AdsManager: continue reward while the run is in ") +
+                                                    hop::ToString(gm->GameState()) + "; nothing continued.");
         return;
     }
     gm->SetContinueGame();

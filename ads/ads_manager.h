@@ -9,6 +9,30 @@
 
 namespace MarquilGames {
 
+/// What the AdsManager writes to the debug log. The wording of the ad lines is the game's own.
+namespace ads_log {
+inline constexpr engine::LogCode kNoChartboost{"ads.chartboost.missing", engine::Severity::Warning};
+inline constexpr engine::LogCode kBannerNoNetwork{"ads.banner.noNetwork", engine::Severity::Warning};
+inline constexpr engine::LogCode kBannerNoUnit{"ads.banner.noUnit", engine::Severity::Warning};
+inline constexpr engine::LogCode kInterstitialNoNetwork{"ads.interstitial.noNetwork", engine::Severity::Warning};
+inline constexpr engine::LogCode kInterstitialNoUnit{"ads.interstitial.noUnit", engine::Severity::Warning};
+inline constexpr engine::LogCode kInterstitialLoadFailed{"ads.interstitial.loadFailed", engine::Severity::Warning};
+inline constexpr engine::LogCode kInterstitialClosed{"ads.interstitial.closed", engine::Severity::Info};
+inline constexpr engine::LogCode kRewardedNotReady{"ads.rewarded.notReady", engine::Severity::Info};
+inline constexpr engine::LogCode kRewardedNoNetwork{"ads.rewarded.noNetwork", engine::Severity::Warning};
+inline constexpr engine::LogCode kRewardedNoUnit{"ads.rewarded.noUnit", engine::Severity::Warning};
+inline constexpr engine::LogCode kRewardedLoaded{"ads.rewarded.loaded", engine::Severity::Info};
+inline constexpr engine::LogCode kRewardedLoadFailed{"ads.rewarded.loadFailed", engine::Severity::Warning};
+inline constexpr engine::LogCode kRewardedOpened{"ads.rewarded.opened", engine::Severity::Info};
+inline constexpr engine::LogCode kRewardedStarted{"ads.rewarded.started", engine::Severity::Info};
+inline constexpr engine::LogCode kRewardedRewarded{"ads.rewarded.rewarded", engine::Severity::Info};
+inline constexpr engine::LogCode kRewardedClosed{"ads.rewarded.closed", engine::Severity::Info};
+inline constexpr engine::LogCode kSongRewardNoSong{"ads.reward.song.noneChosen", engine::Severity::Warning};
+inline constexpr engine::LogCode kSongRewardWithoutMenu{"ads.reward.song.unlockedWithoutMenu", engine::Severity::Info};
+inline constexpr engine::LogCode kContinueRewardNoRun{"ads.reward.continue.noRun", engine::Severity::Warning};
+inline constexpr engine::LogCode kContinueRewardWrongState{"ads.reward.continue.wrongState", engine::Severity::Warning};
+}  // namespace ads_log
+
 /// Owns the ads: which network shows what, the reloads after use, and where the reward of a
 /// finished rewarded video goes. Lives across scene loads; a later copy removes itself.
 class AdsManager final : public engine::Component {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/json_text.h"
 #include "engine/core/scene_object.h"
@@ -37,6 +38,8 @@ JsonWriter& JsonWriter::BeginObject(std::string_view key) {
 }
 
 JsonWriter& JsonWriter::EndObject() {
+    HOP_ASSERT(!isObject_.empty() && isObject_.back(), "EndObject closes an open object");
+    if (isObject_.empty()) return *this;
     out_ += '}';
     first_.pop_back();
     isObject_.pop_back();
@@ -52,6 +55,8 @@ JsonWriter& JsonWriter::BeginArray(std::string_view key) {
 }
 
 JsonWriter& JsonWriter::EndArray() {
+    HOP_ASSERT(!isObject_.empty() && !isObject_.back(), "EndArray closes an open array");
+    if (isObject_.empty()) return *this;
     out_ += ']';
     first_.pop_back();
     isObject_.pop_back();

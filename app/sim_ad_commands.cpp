@@ -7,23 +7,12 @@
 #include "ads/ads_manager.h"
 #include "app/json_writer.h"
 #include "app/sim_runner.h"
+#include "app/sim_words.h"
 #include "engine/platform/house/house_ads.h"
 
 namespace hop::app {
 
 namespace {
-
-std::vector<std::string> Words(std::string_view s) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
-        std::size_t start = i;
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') ++i;
-        if (i > start) words.emplace_back(s.substr(start, i - start));
-    }
-    return words;
-}
 
 constexpr const char* kUsage =
     "ad admob|chartboost banner|interstitial|rewarded loaded|failed | ad finish | ad close | ad state";
@@ -107,7 +96,8 @@ void Ad(SimRunner& runner, std::string_view rest, std::ostream& out) {
 }  // namespace
 
 void InstallAdCommands(SimRunner& runner) {
-    runner.AddCommand("ad", [&runner](std::string_view rest, std::ostream& out) { Ad(runner, rest, out); });
+    runner.AddCommand({"ad", kUsage, "drives the house-ad network: what the next loads do, the ad on screen, its state",
+                       [&runner](std::string_view rest, std::ostream& out) { Ad(runner, rest, out); }});
 }
 
 }  // namespace hop::app

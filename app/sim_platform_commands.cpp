@@ -43,18 +43,23 @@ void WriteCalls(const engine::PlatformCalls& calls, std::ostream& out) {
     out << json.Text() << '\n';
 }
 
+void Platform(engine::World& world, std::string_view rest, std::ostream& out) {
+    if (rest.find_first_not_of(" \t") != std::string_view::npos) throw SimError{"platform takes no arguments"};
+    // Looked up on every call: the world's services may have been replaced since.
+    auto* headless = dynamic_cast<engine::HeadlessPlatformServices*>(engine::FindPlatformServices(world));
+    if (!headless) throw SimError{"platform: the world's platform services are not the headless ones"};
+    WriteCalls(headless->TakeCalls(), out);
+}
+
 }  // namespace
 
 void InstallPlatformCommands(SimRunner& runner) {
     engine::World& world = runner.GetWorld();
     if (!engine::FindPlatformServices(world)) engine::AttachHeadlessPlatformServices(world);
-    runner.AddCommand("platform", [&world](std::string_view rest, std::ostream& out) {
-        if (rest.find_first_not_of(" \t") != std::string_view::npos) throw SimError{"platform takes no arguments"};
-        // Looked up on every call: the world's services may have been replaced since.
-        auto* headless = dynamic_cast<engine::HeadlessPlatformServices*>(engine::FindPlatformServices(world));
-        if (!headless) throw SimError{"platform: the world's platform services are not the headless ones"};
-        WriteCalls(headless->TakeCalls(), out);
-    });
+    runner.AddCommand({"platform", "platform",
+                       "answers {\"opened\",\"shared\",\"intents\",\"analytics\"}: the phone-service calls since "
+                       "the last platform",
+                       [&world](std::string_view rest, std::ostream& out) { Platform(world, rest, out); }});
 }
 
 }  // namespace hop::app

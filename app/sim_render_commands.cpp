@@ -7,6 +7,7 @@
 
 #include "app/json_writer.h"
 #include "app/sim_runner.h"
+#include "app/sim_words.h"
 #include "engine/core/world.h"
 #include "engine/platform/screen_frame.h"
 #include "engine/render/image_codec.h"
@@ -42,7 +43,7 @@ bool SimRendering::DrawFrame(engine::World& world) {
     const int height = HasWindow() ? windowHeight_ : screen.height;
     std::string error;
     if (!context_->BindTarget(width, height, error)) {
-        if (error != targetError_) world.Log().Write("Render: " + error);
+        if (error != targetError_) world.Log().Write(sim_log::kRenderTargetFailed, "Render: " + error);
         targetError_ = error;
         return false;
     }
@@ -55,50 +56,63 @@ bool SimRendering::DrawFrame(engine::World& world) {
     return true;
 }
 
+namespace {
+
+void Shot(engine::World& world, SimRendering* rendering, std::string_view rest, std::ostream& out) {
+    rest = Trim(rest);
+    if (!rendering) throw SimError{"shot needs hop sim --render"};
+    if (rest.empty()) throw SimError{"shot FILE"};
+    // Drawn again from the current state: a scene loaded since the last step shows too.
+    if (!rendering->DrawFrame(world)) throw SimError{"shot: the frame could not be drawn"};
+    const engine::GlRenderer& r = rendering->Renderer();
+    engine::Texture frame;
+    if (rendering->HasWindow()) {
+        engine::ReadFramebuffer(rendering->WindowWidth(), rendering->WindowHeight(), frame);
+    } else {
+        engine::ReadFramebuffer(r.FrameWidth(), r.FrameHeight(), frame);
+    }
+    const std::filesystem::path file{std::string(rest)};
+    if (!engine::WritePngAtomically(frame, file, world.Log().Sink())) {
+        throw SimError{"shot: could not write " + file.string()};
+    }
+    const engine::RenderStats& s = r.Stats();
+    JsonWriter json;
+    json.BeginObject()
+        .String("shot", file.string())
+        .Int("width", frame.width)
+        .Int("height", frame.height)
+        .Int("drawCalls", s.drawCalls)
+        .Int("triangles", s.triangles)
+        .Int("instances", s.instances)
+        .EndObject();
+    out << json.Text() << '\n' << std::flush;
+}
+
+void Window(engine::World& world, SimRendering* rendering, std::string_view rest) {
+    int width = 0, height = 0;
+    const std::string words(rest);
+    if (std::sscanf(words.c_str(), "%d %d", &width, &height) != 2 || width < 1 || height < 1 || width > 8192 ||
+        height > 8192) {
+        throw SimError{"window W H (1 to 8192 pixels each)"};
+    }
+    const engine::PixelRect frame = engine::FitPortraitFrame(width, height);
+    world.Screen().width = frame.width;
+    world.Screen().height = frame.height;
+    if (rendering) rendering->SetWindow(width, height);
+}
+
+}  // namespace
+
 void InstallRenderCommands(SimRunner& runner, SimRendering* rendering) {
     engine::World& world = runner.GetWorld();
-    runner.AddCommand("shot", [&world, rendering](std::string_view rest, std::ostream& out) {
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
-        if (!rendering) throw SimError{"shot needs hop sim --render"};
-        if (rest.empty()) throw SimError{"shot FILE"};
-        // Drawn again from the current state: a scene loaded since the last step shows too.
-        if (!rendering->DrawFrame(world)) throw SimError{"shot: the frame could not be drawn"};
-        const engine::GlRenderer& r = rendering->Renderer();
-        engine::Texture frame;
-        if (rendering->HasWindow()) {
-            engine::ReadFramebuffer(rendering->WindowWidth(), rendering->WindowHeight(), frame);
-        } else {
-            engine::ReadFramebuffer(r.FrameWidth(), r.FrameHeight(), frame);
-        }
-        const std::filesystem::path file{std::string(rest)};
-        if (!engine::WritePngAtomically(frame, file, world.Log().Sink())) {
-            throw SimError{"shot: could not write " + file.string()};
-        }
-        const engine::RenderStats& s = r.Stats();
-        JsonWriter json;
-        json.BeginObject()
-            .String("shot", file.string())
-            .Int("width", frame.width)
-            .Int("height", frame.height)
-            .Int("drawCalls", s.drawCalls)
-            .Int("triangles", s.triangles)
-            .Int("instances", s.instances)
-            .EndObject();
-        out << json.Text() << '\n' << std::flush;
-    });
-    runner.AddCommand("window", [&world, rendering](std::string_view rest, std::ostream&) {
-        int width = 0, height = 0;
-        const std::string words(rest);
-        if (std::sscanf(words.c_str(), "%d %d", &width, &height) != 2 || width < 1 || height < 1 || width > 8192 ||
-            height > 8192) {
-            throw SimError{"window W H (1 to 8192 pixels each)"};
-        }
-        const engine::PixelRect frame = engine::FitPortraitFrame(width, height);
-        world.Screen().width = frame.width;
-        world.Screen().height = frame.height;
-        if (rendering) rendering->SetWindow(width, height);
-    });
+    runner.AddCommand(
+        {"shot", "shot FILE",
+         "answers {\"shot\",\"width\",\"height\",\"drawCalls\",\"triangles\",\"instances\"} after "
+         "writing the current frame, drawn, to FILE as a PNG (needs --render)",
+         [&world, rendering](std::string_view rest, std::ostream& out) { Shot(world, rendering, rest, out); }});
+    runner.AddCommand({"window", "window W H",
+                       "the game as a window of W x H pixels holds it: the screen becomes the portrait frame that fits",
+                       [&world, rendering](std::string_view rest, std::ostream&) { Window(world, rendering, rest); }});
 }
 
 }  // namespace hop::app

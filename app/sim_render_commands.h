@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/offscreen_gl_context.h"
@@ -13,6 +14,11 @@ class World;
 namespace hop::app {
 
 class SimRunner;
+
+/// What the offscreen drawing writes to the debug log.
+namespace sim_log {
+inline constexpr engine::LogCode kRenderTargetFailed{"sim.render.targetFailed", engine::Severity::Error};
+}  // namespace sim_log
 
 /// `hop sim --render`: the headless platform with every frame drawn offscreen at the world's
 /// screen size, and the screen capture reading back the frame as drawn.

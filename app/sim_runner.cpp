@@ -8,9 +8,11 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "app/json_writer.h"
+#include "app/sim_words.h"
 #include "app/state_report.h"
 #include "app/sim_ad_commands.h"
 #include "app/sim_platform_commands.h"
@@ -28,27 +30,6 @@
 namespace hop::app {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-/// The first word of `s`; `s` keeps the rest, trimmed.
-std::string NextWord(std::string_view& s) {
-    s = Trim(s);
-    std::size_t end = s.find_first_of(" \t");
-    std::string word(s.substr(0, end));
-    s = end == std::string_view::npos ? std::string_view{} : Trim(s.substr(end));
-    return word;
-}
-
-std::vector<std::string> Words(std::string_view s) {
-    std::vector<std::string> words;
-    while (!Trim(s).empty()) words.push_back(NextWord(s));
-    return words;
-}
 
 long long ParseInt(const std::string& s, const char* what) {
     char* end = nullptr;
@@ -97,6 +78,7 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
     world_->Audio().SetRecording(true);  // the `audio` command reports every play
     world_->Rng().Seed(options_.seed);
     content::Install(*world_);
+    AddBuiltInCommands();
     InstallPlatformCommands(*this);
     InstallAdCommands(*this);
     InstallRenderCommands(*this, rendering_);
@@ -122,7 +104,6 @@ bool SimRunner::Execute(std::string_view line, std::ostream& out) {
     std::string_view rest = Trim(line);
     if (rest.empty() || rest.front() == '#') return true;
     std::string verb = NextWord(rest);
-    if (verb == "quit") return false;
     try {
         Dispatch(verb, rest, out);
     } catch (const SimError& e) {
@@ -136,143 +117,99 @@ bool SimRunner::Execute(std::string_view line, std::ostream& out) {
         failed_ = true;
         return !options_.strict;
     }
-    return true;
+    return !std::exchange(quitting_, false);
 }
 
-void SimRunner::Dispatch(const std::string& verb, std::string_view rest, std::ostream& out) {
-    engine::World& world = *world_;
-    if (verb == "load") {
-        std::string target(Trim(rest));
-        if (target.empty()) throw SimError{"load needs a build index or a scene name"};
-        bool numeric = target.find_first_not_of("0123456789") == std::string::npos;
-        bool ok = numeric ? world.LoadSceneNow(static_cast<int>(ParseInt(target, "build index")))
-                          : world.LoadSceneNow(target);
-        if (!ok) throw SimError{"no scene " + target};
-    } else if (verb == "step") {
-        Step(rest, out);
-    } else if (verb == "dt") {
-        float dt = ParseFloat(std::string(Trim(rest)), "frame time");
-        if (!(dt > 0)) throw SimError{"frame time must be above 0"};
-        dt_ = dt;
-    } else if (verb == "seed") {
-        world.Rng().Seed(static_cast<std::uint64_t>(ParseInt(std::string(Trim(rest)), "seed")));
-    } else if (verb == "pointer") {
-        std::vector<std::string> w = Words(rest);
-        if (w.empty()) throw SimError{"pointer needs down, move or up"};
-        if (w[0] == "up") {
-            world.GetInput().QueuePointerUp();
-        } else if ((w[0] == "down" || w[0] == "move") && w.size() == 3) {
-            float x = ParseFloat(w[1], "x");
-            float y = ParseFloat(w[2], "y");
-            if (w[0] == "down") {
-                world.GetInput().QueuePointerDown(x, y);
-            } else {
-                world.GetInput().QueuePointerMove(x, y);
-            }
-        } else {
-            throw SimError{"pointer down X Y | pointer move X Y | pointer up"};
-        }
-    } else if (verb == "key") {
-        if (Trim(rest) != "back") throw SimError{"unknown key: " + std::string(rest)};
-        world.GetInput().QueueBack();
-    } else if (verb == "click") {
-        // A real tap: down and up within the next frame, at the button's visible centre.
-        engine::TapPoint tap = engine::FindTapPoint(ObjectAt(world, Trim(rest)));
-        if (!tap) throw SimError{tap.error};
-        world.GetInput().QueuePointerDown(tap.point.x, tap.point.y);
-        world.GetInput().QueuePointerUp();
-    } else if (verb == "set") {
-        std::string key = NextWord(rest);
-        std::string type = NextWord(rest);
-        if (key.empty() || type.empty()) throw SimError{"set KEY int V | set KEY string V"};
-        if (type == "int") {
-            long long v = ParseInt(std::string(rest), "value");
-            if (v < INT32_MIN || v > INT32_MAX) throw SimError{"value out of int range: " + std::string(rest)};
-            world.Settings().SetInt(key, static_cast<int>(v));
-        } else if (type == "string") {
-            world.Settings().SetString(key, rest);
-        } else {
-            throw SimError{"unknown type " + type + " (int or string)"};
-        }
-    } else if (verb == "del") {
-        world.Settings().DeleteKey(std::string(Trim(rest)));
-    } else if (verb == "get") {
-        std::string key(Trim(rest));
-        const engine::StoredSettings& s = world.Settings();
-        JsonWriter json;
-        json.BeginObject().String("key", key).Bool("exists", s.HasKey(key));
-        switch (s.TypeOf(key)) {
-            case engine::StoredSettings::ValueType::Int:
-                json.String("type", "int").Int("value", s.GetInt(key));
-                break;
-            case engine::StoredSettings::ValueType::String:
-                json.String("type", "string").String("value", s.GetString(key));
-                break;
-            case engine::StoredSettings::ValueType::None:
-                json.Null("type").Null("value");
-                break;
-        }
-        Answer(out, json.EndObject());
-    } else if (verb == "inspect") {
-        Inspect(Trim(rest), out);
-    } else if (verb == "find") {
-        JsonWriter json;
-        json.BeginObject().BeginArray("paths");
-        for (engine::SceneObject* o : world.FindAllByName(Trim(rest))) json.String({}, o->Path());
-        Answer(out, json.EndArray().EndObject());
-    } else if (verb == "count") {
-        Count(Trim(rest), false, out);
-    } else if (verb == "list") {
-        Count(Trim(rest), true, out);
-    } else if (verb == "state") {
-        State(out);
-    } else if (verb == "log") {
-        JsonWriter json;
-        json.BeginObject().BeginArray("log");
-        for (const std::string& l : world.Log().Take()) json.String({}, l);
-        Answer(out, json.EndArray().EndObject());
-    } else if (verb == "audio") {
-        JsonWriter json;
-        json.BeginObject().Bool("paused", world.Audio().Paused()).BeginArray("plays");
-        for (const engine::PlayRecord& p : world.Audio().TakePlays()) {
-            json.BeginObject()
-                .String("source", p.source)
-                .String("clip", p.clip)
-                .Number("volumeScale", static_cast<double>(p.volumeScale))
-                .Number("time", p.time)
-                .EndObject();
-        }
-        Answer(out, json.EndArray().EndObject());
-    } else if (verb == "call") {
-        Call(rest, out);
-    } else if (verb == "autoplay") {
-        const std::vector<std::string> words = Words(rest);
-        const std::optional<BotLevel> level =
-            words.size() == 2 ? ParseBotLevel(words[1]) : std::optional<BotLevel>(BotLevel::Human);
-        if (!words.empty() && words[0] == "on" && words.size() <= 2 && level) {
-            // Another level takes over from the bot playing now, finger and all.
-            if (bot_ && bot_->Level() != *level) {
-                bot_->Release(world);
-                bot_.reset();
-            }
-            if (!bot_) bot_ = std::make_unique<AutoplayBot>(options_.seed, *level);
-        } else if (words.size() == 1 && words[0] == "off") {
-            if (bot_) bot_->Release(world);
-            bot_.reset();
-        } else {
-            throw SimError{"autoplay on [human|expert] | autoplay off"};
-        }
-    } else if (verb == "echo") {
-        JsonWriter json;
-        Answer(out, json.BeginObject().String("echo", rest).EndObject());
-    } else if (auto it = commands_.find(verb); it != commands_.end()) {
-        it->second(rest, out);
-    } else {
-        throw SimError{"unknown command: " + verb};
+namespace {
+// Usages that are also the errors of a line their command cannot read.
+constexpr const char* kPointerUsage = "pointer down X Y | pointer move X Y | pointer up";
+constexpr const char* kSetUsage = "set KEY int V | set KEY string V";
+constexpr const char* kCallUsage = "call PATH CLASS METHOD [ARGS...]";
+constexpr const char* kAutoplayUsage = "autoplay on [human|expert] | autoplay off";
+}  // namespace
+
+void SimRunner::AddBuiltInCommands() {
+    struct BuiltIn {
+        const char* name;
+        const char* usage;
+        const char* about;
+        void (SimRunner::*run)(std::string_view rest, std::ostream& out);
+    };
+    static constexpr BuiltIn kBuiltIns[] = {
+        {"load", "load INDEX | load NAME", "the scene replaces the current one now; the next step runs its first frame",
+         &SimRunner::Load},
+        {"step", "step [N]", "runs N frames (default 1); answers {\"frame\",\"time\"}", &SimRunner::Step},
+        {"dt", "dt SECONDS", "the fixed frame time from now on (default 1/60)", &SimRunner::FrameTime},
+        {"seed", "seed N", "reseeds the random source", &SimRunner::Seed},
+        {"pointer", kPointerUsage, "the primary pointer in screen pixels, origin top left, applied from the next frame",
+         &SimRunner::Pointer},
+        {"key", "key back", "the back key, pressed in the next frame", &SimRunner::Key},
+        {"click", "click PATH", "a tap on the UI button at that path in the next frame", &SimRunner::Click},
+        {"set", kSetUsage, "changes a stored setting; a string value is the rest of the line", &SimRunner::Set},
+        {"del", "del KEY", "removes a stored setting", &SimRunner::Delete},
+        {"get", "get KEY", "answers {\"key\",\"exists\",\"type\",\"value\"} of a stored setting", &SimRunner::Get},
+        {"inspect", "inspect PATH",
+         "answers the object: path, name, tag, activation, transform, children and each component's fields",
+         &SimRunner::Inspect},
+        {"find", "find NAME", "answers {\"paths\"} of every object with that name, active or not", &SimRunner::Find},
+        {"count", "count CLASS", "answers {\"class\",\"total\",\"active\"}: the components of that class",
+         &SimRunner::Count},
+        {"list", "list CLASS", "answers {\"class\",\"paths\"}: the objects with that class, in scene order",
+         &SimRunner::List},
+        {"state", "state",
+         "answers the game's state: scene, frame, run, score, coins, the bot, the ad card, the note on screen",
+         &SimRunner::State},
+        {"log", "log", "answers {\"log\",\"codes\",\"severities\"}: the debug-log entries since the last log",
+         &SimRunner::Log},
+        {"audio", "audio", "answers {\"paused\",\"plays\"}: the plays since the last audio", &SimRunner::Audio},
+        {"call", kCallUsage, "runs a public operation of that component", &SimRunner::Call},
+        {"autoplay", kAutoplayUsage, "the bot plays through the primary pointer, or stops", &SimRunner::Autoplay},
+        {"echo", "echo TEXT", "answers {\"echo\":TEXT}", &SimRunner::Echo},
+        {"help", "help [COMMAND]", "answers {\"commands\":[{\"name\",\"usage\",\"about\"}]}: every command, or one",
+         &SimRunner::Help},
+        {"quit", "quit", "ends the run", &SimRunner::Quit},
+    };
+    for (const BuiltIn& b : kBuiltIns) {
+        AddCommand({b.name, b.usage, b.about,
+                    [this, run = b.run](std::string_view rest, std::ostream& out) { (this->*run)(rest, out); }});
     }
 }
 
-void SimRunner::AddCommand(std::string verb, CommandHandler handler) { commands_[std::move(verb)] = std::move(handler); }
+void SimRunner::AddCommand(Command command) {
+    for (Command& c : commands_) {
+        if (c.name == command.name) {
+            c = std::move(command);
+            return;
+        }
+    }
+    commands_.push_back(std::move(command));
+}
+
+void SimRunner::Dispatch(const std::string& verb, std::string_view rest, std::ostream& out) {
+    for (const Command& c : commands_) {
+        if (c.name == verb) {
+            c.run(rest, out);
+            return;
+        }
+    }
+    throw SimError{"unknown command: " + verb};
+}
+
+// --- the built-in commands ---------------------------------------------------------------
+
+void SimRunner::StepFrame() {
+    if (bot_) bot_->BeforeStep(*world_);
+    world_->Step(dt_);
+}
+
+void SimRunner::Load(std::string_view rest, std::ostream& /*out*/) {
+    std::string target(Trim(rest));
+    if (target.empty()) throw SimError{"load needs a build index or a scene name"};
+    bool numeric = target.find_first_not_of("0123456789") == std::string::npos;
+    bool ok = numeric ? world_->LoadSceneNow(static_cast<int>(ParseInt(target, "build index")))
+                      : world_->LoadSceneNow(target);
+    if (!ok) throw SimError{"no scene " + target};
+}
 
 void SimRunner::Step(std::string_view rest, std::ostream& out) {
     std::string n(Trim(rest));
@@ -284,13 +221,88 @@ void SimRunner::Step(std::string_view rest, std::ostream& out) {
     Answer(out, json.BeginObject().Int("frame", t.frameCount).Number("time", t.time).EndObject());
 }
 
-void SimRunner::StepFrame() {
-    if (bot_) bot_->BeforeStep(*world_);
-    world_->Step(dt_);
+void SimRunner::FrameTime(std::string_view rest, std::ostream& /*out*/) {
+    float dt = ParseFloat(std::string(Trim(rest)), "frame time");
+    if (!(dt > 0)) throw SimError{"frame time must be above 0"};
+    dt_ = dt;
 }
 
-void SimRunner::Inspect(std::string_view path, std::ostream& out) {
-    engine::SceneObject& o = ObjectAt(*world_, path);
+void SimRunner::Seed(std::string_view rest, std::ostream& /*out*/) {
+    world_->Rng().Seed(static_cast<std::uint64_t>(ParseInt(std::string(Trim(rest)), "seed")));
+}
+
+void SimRunner::Pointer(std::string_view rest, std::ostream& /*out*/) {
+    engine::Input& input = world_->GetInput();
+    std::vector<std::string> w = Words(rest);
+    if (w.empty()) throw SimError{"pointer needs down, move or up"};
+    if (w[0] == "up") {
+        input.QueuePointerUp();
+    } else if ((w[0] == "down" || w[0] == "move") && w.size() == 3) {
+        float x = ParseFloat(w[1], "x");
+        float y = ParseFloat(w[2], "y");
+        if (w[0] == "down") {
+            input.QueuePointerDown(x, y);
+        } else {
+            input.QueuePointerMove(x, y);
+        }
+    } else {
+        throw SimError{kPointerUsage};
+    }
+}
+
+void SimRunner::Key(std::string_view rest, std::ostream& /*out*/) {
+    if (Trim(rest) != "back") throw SimError{"unknown key: " + std::string(rest)};
+    world_->GetInput().QueueBack();
+}
+
+void SimRunner::Click(std::string_view rest, std::ostream& /*out*/) {
+    // A real tap: down and up within the next frame, at the button's visible centre.
+    engine::TapPoint tap = engine::FindTapPoint(ObjectAt(*world_, Trim(rest)));
+    if (!tap) throw SimError{tap.error};
+    world_->GetInput().QueuePointerDown(tap.point.x, tap.point.y);
+    world_->GetInput().QueuePointerUp();
+}
+
+void SimRunner::Set(std::string_view rest, std::ostream& /*out*/) {
+    std::string key = NextWord(rest);
+    std::string type = NextWord(rest);
+    if (key.empty() || type.empty()) throw SimError{kSetUsage};
+    if (type == "int") {
+        long long v = ParseInt(std::string(rest), "value");
+        if (v < INT32_MIN || v > INT32_MAX) throw SimError{"value out of int range: " + std::string(rest)};
+        world_->Settings().SetInt(key, static_cast<int>(v));
+    } else if (type == "string") {
+        world_->Settings().SetString(key, rest);
+    } else {
+        throw SimError{"unknown type " + type + " (int or string)"};
+    }
+}
+
+void SimRunner::Delete(std::string_view rest, std::ostream& /*out*/) {
+    world_->Settings().DeleteKey(std::string(Trim(rest)));
+}
+
+void SimRunner::Get(std::string_view rest, std::ostream& out) {
+    std::string key(Trim(rest));
+    const engine::StoredSettings& s = world_->Settings();
+    JsonWriter json;
+    json.BeginObject().String("key", key).Bool("exists", s.HasKey(key));
+    switch (s.TypeOf(key)) {
+        case engine::StoredSettings::ValueType::Int:
+            json.String("type", "int").Int("value", s.GetInt(key));
+            break;
+        case engine::StoredSettings::ValueType::String:
+            json.String("type", "string").String("value", s.GetString(key));
+            break;
+        case engine::StoredSettings::ValueType::None:
+            json.Null("type").Null("value");
+            break;
+    }
+    Answer(out, json.EndObject());
+}
+
+void SimRunner::Inspect(std::string_view rest, std::ostream& out) {
+    engine::SceneObject& o = ObjectAt(*world_, Trim(rest));
     const engine::Transform& t = o.GetTransform();
     JsonWriter json;
     json.BeginObject()
@@ -318,7 +330,18 @@ void SimRunner::Inspect(std::string_view path, std::ostream& out) {
     Answer(out, json.EndObject());
 }
 
-void SimRunner::Count(std::string_view cls, bool listPaths, std::ostream& out) {
+void SimRunner::Find(std::string_view rest, std::ostream& out) {
+    JsonWriter json;
+    json.BeginObject().BeginArray("paths");
+    for (engine::SceneObject* o : world_->FindAllByName(Trim(rest))) json.String({}, o->Path());
+    Answer(out, json.EndArray().EndObject());
+}
+
+void SimRunner::Count(std::string_view rest, std::ostream& out) { CountOrList(Trim(rest), false, out); }
+
+void SimRunner::List(std::string_view rest, std::ostream& out) { CountOrList(Trim(rest), true, out); }
+
+void SimRunner::CountOrList(std::string_view cls, bool listPaths, std::ostream& out) {
     if (cls.empty()) throw SimError{"missing class name"};
     int total = 0;
     int active = 0;
@@ -347,13 +370,42 @@ void SimRunner::Count(std::string_view cls, bool listPaths, std::ostream& out) {
     Answer(out, json.EndObject());
 }
 
-void SimRunner::State(std::ostream& out) { out << StateReport(*world_, bot_ ? ToString(bot_->Level()) : nullptr) << '\n' << std::flush; }
+void SimRunner::State(std::string_view /*rest*/, std::ostream& out) {
+    out << StateReport(*world_, bot_ ? ToString(bot_->Level()) : nullptr) << '\n' << std::flush;
+}
+
+void SimRunner::Log(std::string_view /*rest*/, std::ostream& out) {
+    // The lines as they always were, then each one's code and severity at the same index.
+    const std::vector<engine::LogEntry> entries = world_->Log().TakeEntries();
+    JsonWriter json;
+    json.BeginObject().BeginArray("log");
+    for (const engine::LogEntry& e : entries) json.String({}, e.text);
+    json.EndArray().BeginArray("codes");
+    for (const engine::LogEntry& e : entries) json.String({}, e.code.Id());
+    json.EndArray().BeginArray("severities");
+    for (const engine::LogEntry& e : entries) json.String({}, engine::SeverityName(e.code.GetSeverity()));
+    Answer(out, json.EndArray().EndObject());
+}
+
+void SimRunner::Audio(std::string_view /*rest*/, std::ostream& out) {
+    JsonWriter json;
+    json.BeginObject().Bool("paused", world_->Audio().Paused()).BeginArray("plays");
+    for (const engine::PlayRecord& p : world_->Audio().TakePlays()) {
+        json.BeginObject()
+            .String("source", p.source)
+            .String("clip", p.clip)
+            .Number("volumeScale", static_cast<double>(p.volumeScale))
+            .Number("time", p.time)
+            .EndObject();
+    }
+    Answer(out, json.EndArray().EndObject());
+}
 
 void SimRunner::Call(std::string_view rest, std::ostream& /*out*/) {
     std::string path = NextWord(rest);
     std::string cls = NextWord(rest);
     std::string method = NextWord(rest);
-    if (path.empty() || cls.empty() || method.empty()) throw SimError{"call PATH CLASS METHOD [ARGS...]"};
+    if (path.empty() || cls.empty() || method.empty()) throw SimError{kCallUsage};
     engine::SceneObject& o = ObjectAt(*world_, path);
     for (const auto& c : o.Components()) {
         if (c->IsDestroyed() || c->ClassName() != cls) continue;
@@ -362,5 +414,45 @@ void SimRunner::Call(std::string_view rest, std::ostream& /*out*/) {
     }
     throw SimError{"no " + cls + " on " + path};
 }
+
+void SimRunner::Autoplay(std::string_view rest, std::ostream& /*out*/) {
+    const std::vector<std::string> words = Words(rest);
+    const std::optional<BotLevel> level =
+        words.size() == 2 ? ParseBotLevel(words[1]) : std::optional<BotLevel>(BotLevel::Human);
+    if (!words.empty() && words[0] == "on" && words.size() <= 2 && level) {
+        // Another level takes over from the bot playing now, finger and all.
+        if (bot_ && bot_->Level() != *level) {
+            bot_->Release(*world_);
+            bot_.reset();
+        }
+        if (!bot_) bot_ = std::make_unique<AutoplayBot>(options_.seed, *level);
+    } else if (words.size() == 1 && words[0] == "off") {
+        if (bot_) bot_->Release(*world_);
+        bot_.reset();
+    } else {
+        throw SimError{kAutoplayUsage};
+    }
+}
+
+void SimRunner::Echo(std::string_view rest, std::ostream& out) {
+    JsonWriter json;
+    Answer(out, json.BeginObject().String("echo", rest).EndObject());
+}
+
+void SimRunner::Help(std::string_view rest, std::ostream& out) {
+    const std::string only(Trim(rest));
+    JsonWriter json;
+    json.BeginObject().BeginArray("commands");
+    bool found = only.empty();
+    for (const Command& c : commands_) {
+        if (!only.empty() && c.name != only) continue;
+        found = true;
+        json.BeginObject().String("name", c.name).String("usage", c.usage).String("about", c.about).EndObject();
+    }
+    if (!found) throw SimError{"unknown command: " + only};
+    Answer(out, json.EndArray().EndObject());
+}
+
+void SimRunner::Quit(std::string_view /*rest*/, std::ostream& /*out*/) { quitting_ = true; }
 
 }  // namespace hop::app

@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/autoplay_bot.h"
 #include "engine/core/world.h"
@@ -47,10 +47,21 @@ public:
     /// One frame at the runner's frame time, with the bot's input when it plays.
     void StepFrame();
 
-    /// A command added by a subsystem (ads, platform services): it reads the rest of the
-    /// line and writes its answer, if any, as one JSON line; it throws SimError to refuse.
+    /// What runs a command: it reads the rest of the line and writes its answer, if any, as one
+    /// JSON line; it throws SimError to refuse.
     using CommandHandler = std::function<void(std::string_view rest, std::ostream& out)>;
-    void AddCommand(std::string verb, CommandHandler handler);
+    /// One command of the runner, built in or added by a subsystem (ads, platform services,
+    /// rendering); `help` lists them.
+    struct Command {
+        std::string name;
+        std::string usage;  ///< how it is written: "step [N]"
+        std::string about;  ///< what it does, in one line
+        CommandHandler run;
+    };
+    /// Adds a command, or replaces the one of that name where it stands.
+    void AddCommand(Command command);
+    /// Every command, built-in ones first, in the order they were added.
+    const std::vector<Command>& Commands() const { return commands_; }
     bool Failed() const { return failed_; }
     /// Why the runner cannot run as asked (--render without a GL context); empty when it can.
     const std::string& StartupError() const { return startupError_; }
@@ -58,13 +69,32 @@ public:
     SimRendering* Rendering() const { return rendering_; }
 
 private:
-    struct Command;
+    void AddBuiltInCommands();
     void Dispatch(const std::string& verb, std::string_view rest, std::ostream& out);
+    // The built-in commands, in the table's order.
+    void Load(std::string_view rest, std::ostream& out);
     void Step(std::string_view rest, std::ostream& out);
-    void Inspect(std::string_view path, std::ostream& out);
-    void Count(std::string_view cls, bool listPaths, std::ostream& out);
-    void State(std::ostream& out);
+    void FrameTime(std::string_view rest, std::ostream& out);
+    void Seed(std::string_view rest, std::ostream& out);
+    void Pointer(std::string_view rest, std::ostream& out);
+    void Key(std::string_view rest, std::ostream& out);
+    void Click(std::string_view rest, std::ostream& out);
+    void Set(std::string_view rest, std::ostream& out);
+    void Delete(std::string_view rest, std::ostream& out);
+    void Get(std::string_view rest, std::ostream& out);
+    void Inspect(std::string_view rest, std::ostream& out);
+    void Find(std::string_view rest, std::ostream& out);
+    void Count(std::string_view rest, std::ostream& out);
+    void List(std::string_view rest, std::ostream& out);
+    void State(std::string_view rest, std::ostream& out);
+    void Log(std::string_view rest, std::ostream& out);
+    void Audio(std::string_view rest, std::ostream& out);
     void Call(std::string_view rest, std::ostream& out);
+    void Autoplay(std::string_view rest, std::ostream& out);
+    void Echo(std::string_view rest, std::ostream& out);
+    void Help(std::string_view rest, std::ostream& out);
+    void Quit(std::string_view rest, std::ostream& out);
+    void CountOrList(std::string_view cls, bool listPaths, std::ostream& out);
 
     SimOptions options_;
     std::filesystem::path scratchFolder_;  // the data folder when none was given; removed at the end
@@ -73,9 +103,10 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<AutoplayBot> bot_;  // set while autoplay is on
     std::string startupError_;
-    std::map<std::string, CommandHandler, std::less<>> commands_;
+    std::vector<Command> commands_;
     float dt_ = 1.0f / 60.0f;
     bool failed_ = false;
+    bool quitting_ = false;  // set by `quit`
 };
 
 }  // namespace hop::app

@@ -69,7 +69,8 @@ void Dress(World& w, const Look& look) {
     SceneObject* o = w.FindPath(look.path);
     auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
     if (!image) {
-        w.Log().Write(std::string("Run screens: no image at ") + look.path + " to dress");
+        w.Log().Write(content_log::kRunScreenNoImage,
+                      std::string("Run screens: no image at ") + look.path + " to dress");
         return;
     }
     image->sprite = art::LoadUiSprite(w, look.sprite);

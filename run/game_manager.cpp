@@ -1,6 +1,7 @@
 #include "run/game_manager.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/render/image_codec.h"
 #include "run/obstacle_controller.h"
 #include "run/player_controller.h"
@@ -21,14 +22,9 @@ constexpr float kTileTiltDegrees = -11;
 constexpr Vec3 kPlacedTileBodyScale{1.57f, 0.9f, 1.5f};
 }  // namespace
 
-void GameManager::Awake() {
-    if (Instance && Instance != this) GetWorld().DestroyImmediate(&Instance->Object());
-    Instance = this;
-}
+void GameManager::Awake() { engine::TakeOverInstance(Instance, *this); }
 
-void GameManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void GameManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 void GameManager::SetGameState(hop::GameState state) {
     if (state == gameState) return;
@@ -45,7 +41,7 @@ void GameManager::playSong() {
     auto* source = Object().GetComponent<engine::AudioSource>();
     if (!clip || !source || clip->Length() <= 0) {
         // The run goes on in silence rather than stopping; the log says why.
-        Log("No song to play at " + path + "; the run stays silent");
+        Log(run_log::kNoSong, "No song to play at " + path + "; the run stays silent");
         return;
     }
     source->PlayOneShot(clip, 1);
@@ -277,7 +273,7 @@ engine::Routine GameManager::MoveAllPathsToCenter() {
 std::optional<engine::Texture> GameManager::LoadedScrenshot() {
     MarquilGames::ShareManager* share = MarquilGames::ShareManager::Instance;
     if (!share || share->ScreenshotPath().empty()) {
-        Log("No screenshot has been taken yet");
+        Log(run_log::kNoScreenshot, "No screenshot has been taken yet");
         return std::nullopt;
     }
     return engine::LoadImageFile(share->ScreenshotPath(), GetWorld().Log().Sink());

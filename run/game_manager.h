@@ -18,6 +18,12 @@
 
 namespace hop {
 
+/// What the GameManager writes to the debug log.
+namespace run_log {
+inline constexpr engine::LogCode kNoSong{"run.song.missing", engine::Severity::Warning};
+inline constexpr engine::LogCode kNoScreenshot{"run.screenshot.none", engine::Severity::Info};
+}  // namespace run_log
+
 /// Owns one run of the game scene: its state with the announcement of every change, the
 /// start-up (song, score, seeded track), the track generator with its pools, and the
 /// delayed scene loads.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -44,14 +45,11 @@ void Screenshot() {
 
 void PlayerController::Awake() {
     Settings().DeleteKey("songselectedforvideo");
-    if (Instance && Instance != this) GetWorld().DestroyImmediate(&Instance->Object());
-    Instance = this;
+    engine::TakeOverInstance(Instance, *this);
     listPositions_.reserve(static_cast<std::size_t>(std::max(maxMovingPoints, minMovingPoint)) + 1);
 }
 
-void PlayerController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void PlayerController::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 void PlayerController::OnEnable() { GameManager::GameStateChanged.Add<&PlayerController::GameManager_GameStateChanged>(this); }
 

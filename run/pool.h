@@ -6,6 +6,11 @@
 
 namespace hop {
 
+/// What a pool writes to the debug log.
+namespace run_log {
+inline constexpr engine::LogCode kPoolTemplateNotPooled{"run.pool.notPooled", engine::Severity::Error};
+}  // namespace run_log
+
 /// Copies of one template, reused: a copy is free whenever its object is not active in the
 /// scene. Pools only grow, and only when every copy is in use.
 template <class T>
@@ -24,7 +29,8 @@ public:
         copy->SetName(prefab.name + "#" + std::to_string(items.size() + 1));
         T* item = ItemOf(*copy);
         if (!item) {
-            world.Log().Write("Pool: the template \"" + prefab.name + "\" lacks the pooled component");
+            world.Log().Write(run_log::kPoolTemplateNotPooled,
+                              "Pool: the template \"" + prefab.name + "\" lacks the pooled component");
             return nullptr;
         }
         items.push_back(item);

@@ -16,7 +16,8 @@ void CharacterInfo::Awake() {
     std::transform(characterName.begin(), characterName.end(), characterName.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (characterName.empty() && !isFree) {
-        Log("CharacterInfo on " + Object().Path() + " has no characterName; it can't be bought");
+        Log(character_log::kInfoUnnamed,
+            "CharacterInfo on " + Object().Path() + " has no characterName; it can't be bought");
     }
 }
 

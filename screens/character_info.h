@@ -5,6 +5,11 @@
 
 namespace hop {
 
+/// What a character's info writes to the debug log.
+namespace character_log {
+inline constexpr engine::LogCode kInfoUnnamed{"character.info.unnamed", engine::Severity::Warning};
+}  // namespace character_log
+
 /// One wearable character model: its purchase key, its price and whether it is free, and the
 /// purchase itself.
 class CharacterInfo final : public engine::Component {

@@ -27,7 +27,8 @@ int CharacterManager::ClampedSelectedIndex() const {
     if (clamped != stored && !(reportedBadIndex_ && reportedIndex_ == stored)) {
         reportedBadIndex_ = true;
         reportedIndex_ = stored;
-        Log("Stored character index " + std::to_string(stored) + " is out of range; using " + std::to_string(clamped));
+        Log(character_log::kStoredIndexOutOfRange,
+            "Stored character index " + std::to_string(stored) + " is out of range; using " + std::to_string(clamped));
     }
     return clamped;
 }

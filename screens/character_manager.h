@@ -6,6 +6,11 @@
 
 namespace hop {
 
+/// What the CharacterManager writes to the debug log.
+namespace character_log {
+inline constexpr engine::LogCode kStoredIndexOutOfRange{"character.index.outOfRange", engine::Severity::Warning};
+}  // namespace character_log
+
 /// Holds the wearable character templates and the stored index of the selected one, which the
 /// ball and the character carousel read. Lives across scene loads; a later copy removes itself.
 class CharacterManager final : public engine::Component {

@@ -44,7 +44,7 @@ void CharacterScroller::Start() {
     Settings().DeleteKey("songselectedforvideo");
     CharacterManager* manager = CharacterManager::Instance;
     if (!manager || manager->characters.empty()) {
-        Log("CharacterScroller: there are no characters to show");
+        Log(character_log::kNoCharacters, "CharacterScroller: there are no characters to show");
         SetShown(selectButon, false);
         SetShown(unlockButton, false);
         SetShown(unlockShowButton, false);
@@ -58,7 +58,8 @@ void CharacterScroller::Start() {
     for (std::size_t i = 0; i < manager->characters.size(); ++i) {
         SceneObject* copy = GetWorld().Instantiate(manager->characters[i], characterPosition, rest);
         if (!copy) {
-            Log("CharacterScroller: character template " + std::to_string(i) + " made nothing");
+            Log(character_log::kTemplateMadeNothing,
+                "CharacterScroller: character template " + std::to_string(i) + " made nothing");
             continue;
         }
         auto* info = copy->GetComponent<CharacterInfo>();

@@ -11,6 +11,12 @@ class Text;
 
 namespace hop {
 
+/// What the character carousel writes to the debug log.
+namespace character_log {
+inline constexpr engine::LogCode kNoCharacters{"character.carousel.empty", engine::Severity::Warning};
+inline constexpr engine::LogCode kTemplateMadeNothing{"character.carousel.templateEmpty", engine::Severity::Error};
+}  // namespace character_log
+
 /// The character carousel: every model side by side; a drag scrolls them, a release snaps
 /// the nearest one to the centre, where it is drawn larger, brought forward and spins. The
 /// centred model is bought or selected with the buttons.

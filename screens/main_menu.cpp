@@ -57,8 +57,9 @@ void mainMenu::Start() {
     const int lastSelected = s.GetInt(kLastSelectedSongKey, kFirstSong);
     if (!HasSong(lastSelected)) {
         // A stored song that is not in the library would leave every run silent.
-        Log("mainMenu: lastSelectedSong " + std::to_string(lastSelected) + " is no song of the library; " +
-            std::to_string(kFirstSong) + " stored instead");
+        Log(menu_log::kLastSelectedInvalid, "mainMenu: lastSelectedSong " + std::to_string(lastSelected) +
+                                                " is no song of the library; " + std::to_string(kFirstSong) +
+                                                " stored instead");
         s.SetInt(kLastSelectedSongKey, kFirstSong);
     }
     isquit = false;
@@ -69,7 +70,8 @@ void mainMenu::Start() {
         if (HasSong(forVideo)) {
             focus = forVideo;
         } else {
-            Log("mainMenu: songselectedforvideo " + std::to_string(forVideo) + " is no song of the library; ignored");
+            Log(menu_log::kVideoSongInvalid,
+                "mainMenu: songselectedforvideo " + std::to_string(forVideo) + " is no song of the library; ignored");
         }
     }
     if (LoadPreview(focus)) songPlayer->Play();
@@ -152,7 +154,7 @@ void mainMenu::Btnsfunc(const std::string& name) {
         if (engine::PlatformServices* platform = engine::FindPlatformServices(GetWorld())) {
             platform->Intents().StartActivity({kSendAction, "text/plain", StorePage()});
         } else {
-            Log("mainMenu: no platform to share through");
+            Log(menu_log::kNoPlatform, "mainMenu: no platform to share through");
         }
     } else if (name == "sound") {
         ToggleSound();
@@ -192,7 +194,7 @@ bool mainMenu::LoadPreview(int song) {
     if (!songPlayer) return false;
     auto* clip = GetWorld().Assets().Load<engine::AudioClip>(SongPath(song));
     if (!clip) {
-        Log("mainMenu: no song at " + SongPath(song) + "; nothing to preview");
+        Log(menu_log::kPreviewNoClip, "mainMenu: no song at " + SongPath(song) + "; nothing to preview");
         return false;
     }
     songPlayer->clip = clip;
@@ -201,7 +203,7 @@ bool mainMenu::LoadPreview(int song) {
 
 void mainMenu::OnPlaySongPrev(int song) {
     if (!HasSong(song)) {
-        Log("mainMenu: no song " + std::to_string(song) + " to preview");
+        Log(menu_log::kPreviewNoSong, "mainMenu: no song " + std::to_string(song) + " to preview");
         return;
     }
     Settings().SetInt(kSongForVideoKey, song);
@@ -217,7 +219,8 @@ void mainMenu::Songpause(int a) {
         for (engine::Transform* child : list->GetTransform().Children()) {
             int song = 0;
             if (!ParseSongNumber(child->Object().Name(), song)) {
-                Log("mainMenu: the song entry '" + child->Object().Name() + "' is not named by a song number");
+                Log(menu_log::kSongEntryUnnamed,
+                    "mainMenu: the song entry '" + child->Object().Name() + "' is not named by a song number");
                 return;
             }
             if (song != a) continue;
@@ -236,7 +239,8 @@ void mainMenu::SetPlayButton(int songNumber) {
             int song = 0;
             if (!entry || !ParseSongNumber(o.Name(), song)) {
                 // Every later entry would show a stale state; the scene must name them all.
-                Log("mainMenu: the song entry '" + o.Name() + "' is no song entry; the refresh stops there");
+                Log(menu_log::kSongEntryInvalid,
+                    "mainMenu: the song entry '" + o.Name() + "' is no song entry; the refresh stops there");
                 return;
             }
             entry->songsUnlock();
@@ -256,7 +260,8 @@ void mainMenu::ActivateText(int textNumber) {
         engine::Transform* disc = cd_parent->GetChild(i);
         int song = 0;
         if (!disc || !ParseSongNumber(disc->Object().Name(), song)) {
-            Log("mainMenu: disc " + std::to_string(i) + " is missing or not named by a song number");
+            Log(menu_log::kDiscInvalid,
+                "mainMenu: disc " + std::to_string(i) + " is missing or not named by a song number");
             return;
         }
         const bool shown = song == textNumber;
@@ -267,7 +272,7 @@ void mainMenu::ActivateText(int textNumber) {
 
 void mainMenu::songsToPlay(int num) {
     if (!HasSong(num)) {
-        Log("mainMenu: no song " + std::to_string(num) + " to play; staying in the menu");
+        Log(menu_log::kPlayNoSong, "mainMenu: no song " + std::to_string(num) + " to play; staying in the menu");
         return;
     }
     if (num >= 0 && num < kAnalyticsSongs && !songEventNames[static_cast<std::size_t>(num)].empty()) {
@@ -281,7 +286,7 @@ void mainMenu::songsToPlay(int num) {
 
 void mainMenu::watchVideoforUnlockSongs(int songsnum) {
     if (!HasSong(songsnum)) {
-        Log("mainMenu: no song " + std::to_string(songsnum) + " to unlock");
+        Log(menu_log::kUnlockNoSong, "mainMenu: no song " + std::to_string(songsnum) + " to unlock");
         return;
     }
     Settings().SetInt(kSongForVideoKey, songsnum);
@@ -308,7 +313,8 @@ void mainMenu::UnlockSongs() {
     engine::Transform* next = first ? first->GetTransform().GetChild(static_cast<std::size_t>(songindex + 1)) : nullptr;
     int song = 0;
     if (!next || songindex + 1 < 0 || !ParseSongNumber(next->Object().Name(), song)) {
-        Log("mainMenu: no song after position " + std::to_string(songindex) + " of the first list to unlock");
+        Log(menu_log::kUnlockNoNext,
+            "mainMenu: no song after position " + std::to_string(songindex) + " of the first list to unlock");
         return;
     }
     ++songindex;
@@ -331,7 +337,7 @@ void mainMenu::Share_Game() {
     if (engine::PlatformServices* platform = engine::FindPlatformServices(GetWorld())) {
         platform->TextShare().ShareText(shareTitle, StorePage());
     } else {
-        Log("mainMenu: no platform to share through");
+        Log(menu_log::kNoPlatform, "mainMenu: no platform to share through");
     }
 }
 

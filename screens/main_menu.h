@@ -11,6 +11,21 @@
 
 namespace hop {
 
+/// What the main menu writes to the debug log.
+namespace menu_log {
+inline constexpr engine::LogCode kLastSelectedInvalid{"menu.lastSelected.invalid", engine::Severity::Warning};
+inline constexpr engine::LogCode kVideoSongInvalid{"menu.videoSong.invalid", engine::Severity::Warning};
+inline constexpr engine::LogCode kNoPlatform{"menu.share.noPlatform", engine::Severity::Warning};
+inline constexpr engine::LogCode kPreviewNoClip{"menu.preview.noClip", engine::Severity::Warning};
+inline constexpr engine::LogCode kPreviewNoSong{"menu.preview.noSong", engine::Severity::Warning};
+inline constexpr engine::LogCode kSongEntryUnnamed{"menu.songEntry.unnamed", engine::Severity::Warning};
+inline constexpr engine::LogCode kSongEntryInvalid{"menu.songEntry.invalid", engine::Severity::Warning};
+inline constexpr engine::LogCode kDiscInvalid{"menu.disc.invalid", engine::Severity::Warning};
+inline constexpr engine::LogCode kPlayNoSong{"menu.play.noSong", engine::Severity::Warning};
+inline constexpr engine::LogCode kUnlockNoSong{"menu.unlock.noSong", engine::Severity::Warning};
+inline constexpr engine::LogCode kUnlockNoNext{"menu.unlock.noNext", engine::Severity::Warning};
+}  // namespace menu_log
+
 /// The main menu's controller: previews songs, keeps their lock state, unlocks a song after
 /// its rewarded video, starts a run with the chosen song, and runs the menu's panels, its
 /// sound switch, the back key and the coin display.

@@ -6,7 +6,7 @@ namespace hop {
 
 ModalDialog* ModalDialog::Instance(engine::World& world) {
     if (!dialog) dialog = world.FindObjectOfType<ModalDialog>();
-    if (!dialog) world.Log().Write(kMissingLine);
+    if (!dialog) world.Log().Write(dialog_log::kMissing, kMissingLine);
     return dialog;
 }
 

@@ -6,6 +6,11 @@
 
 namespace hop {
 
+/// What the dialog writes to the debug log; the wording is the game's own.
+namespace dialog_log {
+inline constexpr engine::LogCode kMissing{"dialog.missing", engine::Severity::Warning};
+}  // namespace dialog_log
+
 /// A two-button dialog any screen may open with its own pair of actions.
 class ModalDialog final : public engine::Component {
     HOP_COMPONENT(ModalDialog)

@@ -42,7 +42,8 @@ void SongsButton::SetSpinning(bool spinning) {
 void SongsButton::songsUnlock() {
     int song = 0;
     if (!ParseSongNumber(Object().Name(), song)) {
-        Log("SongsButton: the entry '" + Object().Name() + "' is not named by a song number; its lock is left as authored");
+        Log(menu_log::kSongButtonUnnamed, "SongsButton: the entry '" + Object().Name() +
+                                              "' is not named by a song number; its lock is left as authored");
         return;
     }
     std::string key = "level";

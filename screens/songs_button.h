@@ -5,6 +5,11 @@
 
 namespace hop {
 
+/// What a song entry writes to the debug log.
+namespace menu_log {
+inline constexpr engine::LogCode kSongButtonUnnamed{"menu.songButton.unnamed", engine::Severity::Warning};
+}  // namespace menu_log
+
 /// Reads a song entry's or disc's name as its song number: plain decimal digits only.
 bool ParseSongNumber(std::string_view name, int& number);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ads/ads_manager.h"
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/platform/services.h"
 #include "engine/storage/stored_settings.h"
@@ -39,14 +40,9 @@ void SetNumber(engine::Text* text, int value) {
 
 // --- life cycle ----------------------------------------------------------------------------
 
-void UIManager::Awake() {
-    if (Instance && Instance != this) GetWorld().DestroyImmediate(&Instance->Object());
-    Instance = this;
-}
+void UIManager::Awake() { engine::TakeOverInstance(Instance, *this); }
 
-void UIManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void UIManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 void UIManager::OnEnable() { GameManager::GameStateChanged.Add<&UIManager::GameManager_GameStateChanged>(this); }
 void UIManager::OnDisable() { GameManager::GameStateChanged.Remove<&UIManager::GameManager_GameStateChanged>(this); }

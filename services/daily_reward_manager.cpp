@@ -63,8 +63,8 @@ std::int64_t DailyRewardManager::GetNextRewardTime() const {
     if (std::optional<std::int64_t> moment = DecodeMoment(text)) return *moment;
     if (text != reportedBadText_) {
         reportedBadText_ = text;
-        Log("DailyRewardManager: the stored " + std::string(NextRewardTimePPK) + " \"" + text +
-            "\" is not a reward moment; the reward counts as available now");
+        Log(daily_log::kBadStoredMoment, "DailyRewardManager: the stored " + std::string(NextRewardTimePPK) + " \"" +
+                                             text + "\" is not a reward moment; the reward counts as available now");
     }
     return now;
 }

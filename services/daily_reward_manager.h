@@ -9,6 +9,11 @@
 
 namespace MarquilGames {
 
+/// What the DailyRewardManager writes to the debug log.
+namespace daily_log {
+inline constexpr engine::LogCode kBadStoredMoment{"daily.storedMoment.invalid", engine::Severity::Warning};
+}  // namespace daily_log
+
 /// The free coin reward that comes back a while after each claim. The moment of the next
 /// reward is kept in the stored settings, in UTC, and read afresh on every query; the clock
 /// is the platform's, so tests can hold it still. Lives across scene loads; a later copy

@@ -24,19 +24,21 @@ NativeShareManager& NativeShareManager::AddFile(std::string_view filePath, std::
         files.emplace_back(filePath);
         mimes.emplace_back(mime.value_or(""));
     } else {
-        world_.Log().Write("File does not exist at path or permission denied: " + std::string(filePath));
+        world_.Log().Write(share_log::kFileMissing,
+                           "File does not exist at path or permission denied: " + std::string(filePath));
     }
     return *this;
 }
 
 void NativeShareManager::Share() {
     if (files.empty() && subject.empty() && text.empty()) {
-        world_.Log().Write("Share Error: attempting to share nothing!");
+        world_.Log().Write(share_log::kNothingToShare, "Share Error: attempting to share nothing!");
         return;
     }
     engine::PlatformServices* platform = engine::FindPlatformServices(world_);
     if (!platform) {
-        world_.Log().Write("NativeShareManager: this platform has no share sheet; nothing was shared");
+        world_.Log().Write(share_log::kNoShareSheet,
+                           "NativeShareManager: this platform has no share sheet; nothing was shared");
         return;
     }
     platform->NativeShare().Share({subject, text, files, mimes});

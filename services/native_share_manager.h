@@ -4,11 +4,20 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace engine {
 class World;
 }
 
 namespace MarquilGames {
+
+/// What a share-sheet request writes to the debug log; the wording of the first two is the game's own.
+namespace share_log {
+inline constexpr engine::LogCode kFileMissing{"share.file.missing", engine::Severity::Warning};
+inline constexpr engine::LogCode kNothingToShare{"share.empty", engine::Severity::Warning};
+inline constexpr engine::LogCode kNoShareSheet{"share.noSheet", engine::Severity::Warning};
+}  // namespace share_log
 
 /// One share-sheet request: collect a subject, a text and files, then hand them to the
 /// platform's native-share plugin.

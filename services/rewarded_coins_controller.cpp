@@ -17,7 +17,7 @@ engine::Routine RewardedCoinsController::Rewarding(int amount) {
         if (CoinManager::Instance) {
             CoinManager::Instance->AddCoins(1);
         } else {
-            Log("RewardedCoinsController: no CoinManager; a counted coin was not credited");
+            Log(coin_log::kNoCoinManager, "RewardedCoinsController: no CoinManager; a counted coin was not credited");
         }
         if (coinTxt) coinTxt->text = std::to_string(i);
         co_await engine::Seconds{kCoinInterval};

@@ -9,6 +9,11 @@ class Text;
 
 namespace MarquilGames {
 
+/// What the reward counter writes to the debug log.
+namespace coin_log {
+inline constexpr engine::LogCode kNoCoinManager{"coins.noManager", engine::Severity::Warning};
+}  // namespace coin_log
+
 /// The on-screen reward counter: counts a reward up coin by coin, crediting each coin as it
 /// shows, then plays the reward sound and spins the sunburst for three seconds.
 class RewardedCoinsController final : public engine::Component {

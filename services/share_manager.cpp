@@ -1,5 +1,6 @@
 #include "services/share_manager.h"
 
+#include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/platform/services.h"
 #include "services/native_share_manager.h"
@@ -9,22 +10,15 @@ namespace MarquilGames {
 void ShareManager::Awake() {
     // Taken before the duplicate check: a copy that removes itself still answers AppUrl.
     appUrlAtCreation_ = appUrl;
-    if (Instance && Instance != this) {
-        GetWorld().DestroyImmediate(&Object());
-        return;
-    }
-    Instance = this;
-    GetWorld().DontDestroyOnLoad(&Object());
+    engine::ClaimPersistentInstance(Instance, *this);
 }
 
-void ShareManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void ShareManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 void ShareManager::CreateScreenshot() {
     if (screenshotName.empty()) {
         // Without a name the capture would aim at the data folder itself.
-        Log("ShareManager: screenshotName is empty; no screenshot taken");
+        Log(share_log::kScreenshotUnnamed, "ShareManager: screenshotName is empty; no screenshot taken");
         return;
     }
     engine::World& world = GetWorld();

@@ -6,6 +6,11 @@
 
 namespace MarquilGames {
 
+/// What the ShareManager writes to the debug log.
+namespace share_log {
+inline constexpr engine::LogCode kScreenshotUnnamed{"share.screenshot.unnamed", engine::Severity::Warning};
+}  // namespace share_log
+
 /// Takes the screenshot of a death and remembers where it lies, for the game-over screen and
 /// the share sheet; builds the share requests and the tweet, feed-dialog and rating links
 /// from its texts. Lives across scene loads; a later copy removes itself.

@@ -76,7 +76,8 @@ engine::AudioSource* SoundManager::AudioSource() {
     if (!audioSource_) audioSource_ = Object().GetComponent<engine::AudioSource>();
     if (!audioSource_ && !reportedNoSource_) {
         reportedNoSource_ = true;
-        Log("SoundManager on " + Object().Path() + " has no AudioSource; sounds and music stay silent");
+        Log(sound_log::kNoAudioSource,
+            "SoundManager on " + Object().Path() + " has no AudioSource; sounds and music stay silent");
     }
     return audioSource_;
 }
@@ -84,7 +85,8 @@ engine::AudioSource* SoundManager::AudioSource() {
 void SoundManager::ReportUnplayable(const Sound& sound, std::string_view why) {
     if (std::find(reportedNoClip_.begin(), reportedNoClip_.end(), &sound) != reportedNoClip_.end()) return;
     reportedNoClip_.push_back(&sound);
-    Log("SoundManager: the sound \"" + std::string(NameOf(sound)) + "\" " + std::string(why) + "; it stays silent");
+    Log(sound_log::kSoundSilent,
+        "SoundManager: the sound \"" + std::string(NameOf(sound)) + "\" " + std::string(why) + "; it stays silent");
 }
 
 // --- effects -------------------------------------------------------------------------------

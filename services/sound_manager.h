@@ -13,6 +13,13 @@ class AudioSource;
 
 namespace MarquilGames {
 
+/// What the SoundManager writes to the debug log.
+namespace sound_log {
+inline constexpr engine::LogCode kNoAudioSource{"sound.noSource", engine::Severity::Warning};
+/// A sound without a clip to play, said once per sound.
+inline constexpr engine::LogCode kSoundSilent{"sound.silent", engine::Severity::Warning};
+}  // namespace sound_log
+
 /// The game's sound effects and its small music player, all on one audio source. Copies of one
 /// effect may overlap up to a limit, each further copy quieter; the mute switch (effects only)
 /// and the music switch live in the stored settings. Lives across scene loads; a later copy

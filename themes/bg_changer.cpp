@@ -62,7 +62,7 @@ void BgChanger::Start() {
 int BgChanger::ThemeSong() {
     const int stored = Settings().GetInt("lastSelectedSong", 0);
     if (GetWorld().Assets().Has(ColorsPath(stored))) return stored;
-    Log("No theme for song " + std::to_string(stored) + "; showing the theme of song 0");
+    Log(theme_log::kNoThemeForSong, "No theme for song " + std::to_string(stored) + "; showing the theme of song 0");
     return 0;
 }
 
@@ -72,14 +72,14 @@ void BgChanger::LoadBackgrounds() {
         engine::SceneObject* o = bgGameObjects[static_cast<std::size_t>(layer)];
         auto* renderer = o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
         if (!renderer) {
-            Log("Background layer " + std::to_string(layer) + " has no SpriteRenderer");
+            Log(theme_log::kLayerNoSprite, "Background layer " + std::to_string(layer) + " has no SpriteRenderer");
             continue;
         }
         const std::string path = BackgroundPath(song_, layer);
         if (const auto* sprite = assets.Load<engine::Sprite>(path)) {
             renderer->sprite = sprite;
         } else {
-            Log("Background " + path + " is missing; the layer keeps its picture");
+            Log(theme_log::kBackgroundMissing, "Background " + path + " is missing; the layer keeps its picture");
         }
     }
 }
@@ -90,7 +90,8 @@ void BgChanger::LoadColors() {
     engine::SceneObject* set = asset && asset->prefab ? GetWorld().Instantiate(asset->prefab, {}, {}, &Object()) : nullptr;
     tiles_Colors = set ? set->GetComponentInChildren<ColorsManager>(true) : nullptr;
     if (tiles_Colors && tiles_Colors->chooseColors.size() >= 3) return;
-    Log("Colour set " + path + " is missing or has fewer than 3 colours; using the built-in colours");
+    Log(theme_log::kColourSetMissing,
+        "Colour set " + path + " is missing or has fewer than 3 colours; using the built-in colours");
     if (!tiles_Colors) tiles_Colors = Object().AddComponent<ColorsManager>();
     tiles_Colors->chooseColors.assign(std::begin(kFallbackColors), std::end(kFallbackColors));
 }

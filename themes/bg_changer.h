@@ -10,6 +10,14 @@ namespace hop {
 class ColorsManager;
 class TilesColorChanger;
 
+/// What the BgChanger writes to the debug log.
+namespace theme_log {
+inline constexpr engine::LogCode kNoThemeForSong{"theme.song.missing", engine::Severity::Warning};
+inline constexpr engine::LogCode kLayerNoSprite{"theme.layer.noSprite", engine::Severity::Warning};
+inline constexpr engine::LogCode kBackgroundMissing{"theme.background.missing", engine::Severity::Warning};
+inline constexpr engine::LogCode kColourSetMissing{"theme.colours.missing", engine::Severity::Warning};
+}  // namespace theme_log
+
 /// Drives a song's look through a run: every 15 seconds one background layer fades out, the
 /// next fades in and every tile blends to the step's colour. Time alone drives it.
 class BgChanger final : public engine::Component {

@@ -23,13 +23,13 @@ std::string FloatText(float v) {
 void Device_Size::Start() {
     engine::PlatformServices* services = engine::FindPlatformServices(GetWorld());
     if (!services) {
-        Log("Device_Size: this platform reports no display metrics");
+        Log(theme_log::kNoDisplayMetrics, "Device_Size: this platform reports no display metrics");
         return;
     }
     const engine::DisplayMetrics m = services->Display().Metrics();
     // A display that reports no density would give infinite inches.
     if (m.xdpi <= 0 || m.ydpi <= 0) {
-        Log("Device_Size: the display reports no density; the size figures stay unknown");
+        Log(theme_log::kNoDensity, "Device_Size: the display reports no density; the size figures stay unknown");
         return;
     }
     ScreenHeightInInches = static_cast<float>(m.heightPixels) / m.ydpi * 2.1f * 49.5f;
@@ -40,7 +40,7 @@ void Device_Size::Start() {
         if (o->ActiveInHierarchy() && (text = o->GetComponent<engine::Text>())) break;
     }
     if (!text) {
-        Log("Device_Size: no text named \"test\" to show the size figures in");
+        Log(theme_log::kNoSizeText, "Device_Size: no text named \"test\" to show the size figures in");
         return;
     }
     std::string line = "Height: ";

@@ -3,6 +3,13 @@
 
 namespace hop {
 
+/// What Device_Size writes to the debug log.
+namespace theme_log {
+inline constexpr engine::LogCode kNoDisplayMetrics{"theme.deviceSize.noMetrics", engine::Severity::Warning};
+inline constexpr engine::LogCode kNoDensity{"theme.deviceSize.noDensity", engine::Severity::Warning};
+inline constexpr engine::LogCode kNoSizeText{"theme.deviceSize.noText", engine::Severity::Warning};
+}  // namespace theme_log
+
 /// A diagnostic: writes the display's size figures into the text named "test".
 class Device_Size final : public engine::Component {
     HOP_COMPONENT(Device_Size)

@@ -12,13 +12,16 @@ using engine::Color;
 
 void TilesColorChanger::Awake() {
     sprite_ = Object().GetComponent<engine::SpriteRenderer>();
-    if (!sprite_) Log("TilesColorChanger on " + Object().Path() + " has no SpriteRenderer to colour");
+    if (!sprite_) {
+        Log(theme_log::kTileNoSprite, "TilesColorChanger on " + Object().Path() + " has no SpriteRenderer to colour");
+    }
 }
 
 void TilesColorChanger::Start() {
     BgChanger* changer = FindBgChanger();
     if (!changer) {
-        Log("TilesColorChanger on " + Object().Path() + " found no BgChanger; the tile keeps its colour");
+        Log(theme_log::kTileNoBgChanger,
+            "TilesColorChanger on " + Object().Path() + " found no BgChanger; the tile keeps its colour");
         return;
     }
     changer->AddNewTileToList(this);
@@ -59,7 +62,7 @@ void TilesColorChanger::ChangeTileColor(Color colorToChange) {
 void TilesColorChanger::CheckBgColor() {
     BgChanger* changer = FindBgChanger();
     if (!changer || !changer->tiles_Colors) {
-        Log("TilesColorChanger on " + Object().Path() + " has no theme colours to blend to");
+        Log(theme_log::kTileNoColours, "TilesColorChanger on " + Object().Path() + " has no theme colours to blend to");
         return;
     }
     ChangeTileColor(changer->TileColor(0));

@@ -10,6 +10,13 @@ namespace hop {
 
 class BgChanger;
 
+/// What a tile's colour changer writes to the debug log.
+namespace theme_log {
+inline constexpr engine::LogCode kTileNoSprite{"theme.tile.noSprite", engine::Severity::Warning};
+inline constexpr engine::LogCode kTileNoBgChanger{"theme.tile.noBgChanger", engine::Severity::Warning};
+inline constexpr engine::LogCode kTileNoColours{"theme.tile.noColours", engine::Severity::Warning};
+}  // namespace theme_log
+
 /// On a tile's top sprite: blends the sprite (and the tint of the tile's 3D base) to the
 /// theme's colour over 2.3 seconds whenever the background changes.
 class TilesColorChanger final : public engine::Component {

@@ -45,7 +45,7 @@ T* LoadOrSay(engine::World& world, const std::string& path) {
     engine::Resources& res = world.Assets();
     if (!res.Has(path)) return nullptr;
     T* asset = res.Load<T>(path);
-    if (!asset) world.Log().Write("Art: " + path + " could not be made; drawn without it");
+    if (!asset) world.Log().Write(art_log::kAssetFailed, "Art: " + path + " could not be made; drawn without it");
     return asset;
 }
 

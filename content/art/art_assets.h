@@ -12,6 +12,11 @@
 
 namespace hop::content::art {
 
+/// What the generated art writes to the debug log.
+namespace art_log {
+inline constexpr engine::LogCode kAssetFailed{"art.asset.failed", engine::Severity::Error};
+}  // namespace art_log
+
 // Where the generated art lives in the registry.
 inline constexpr std::string_view kRegularFont = "Fonts/Regular";
 inline constexpr std::string_view kBoldFont = "Fonts/Bold";

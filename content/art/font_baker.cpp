@@ -11,8 +11,8 @@ namespace {
 constexpr int kPadding = 3;
 constexpr int kCount = static_cast<int>(engine::Font::kLast - engine::Font::kFirst + 1);
 
-void Say(const engine::LogSink& log, const std::string& line) {
-    if (log) log(line);
+void Say(const engine::LogSink& log, engine::LogCode code, const std::string& line) {
+    if (log) log(code, line);
 }
 }  // namespace
 
@@ -23,7 +23,8 @@ std::unique_ptr<engine::Font> BakeFont(std::span<const unsigned char> ttf, std::
     stbtt_fontinfo info;
     const int offset = ttf.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&info, data, offset)) {
-        Say(log, "Font " + name + ": the embedded data is not a TrueType font; texts fall back to no font");
+        Say(log, art_log::kFontNotTrueType,
+            "Font " + name + ": the embedded data is not a TrueType font; texts fall back to no font");
         return nullptr;
     }
     std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(kCount));
@@ -64,7 +65,7 @@ std::unique_ptr<engine::Font> BakeFont(std::span<const unsigned char> ttf, std::
         }
         return font;
     }
-    Say(log, "Font " + name + ": the glyphs do not fit an atlas; texts fall back to no font");
+    Say(log, art_log::kFontAtlasFull, "Font " + name + ": the glyphs do not fit an atlas; texts fall back to no font");
     return nullptr;
 }
 

@@ -33,7 +33,7 @@ constexpr double kRetrySeconds = 2.0;
 std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(Options options) {
     std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(Kind::Playback, 0, std::move(options)));
     if (!backend->OpenDevice()) {
-        backend->Say("No audio device: the game runs in silence");
+        backend->Say(audio_log::kNoDevice, "No audio device: the game runs in silence");
         return nullptr;
     }
     return backend;
@@ -42,7 +42,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(Options options) {
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int sampleRate, Options options) {
     std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(Kind::Loopback, sampleRate, std::move(options)));
     if (!backend->OpenDevice()) {
-        backend->Say("OpenAL has no loopback device (ALC_SOFT_loopback) at " + std::to_string(sampleRate) + " Hz");
+        backend->Say(audio_log::kNoLoopback,
+                     "OpenAL has no loopback device (ALC_SOFT_loopback) at " + std::to_string(sampleRate) + " Hz");
         return nullptr;
     }
     return backend;
@@ -64,8 +65,8 @@ OpenAlBackend::~OpenAlBackend() {
     CloseDevice();
 }
 
-void OpenAlBackend::Say(std::string_view line) const {
-    if (options_.log) options_.log(line);
+void OpenAlBackend::Say(LogCode code, std::string_view line) const {
+    if (options_.log) options_.log(code, line);
 }
 
 // --- the device --------------------------------------------------------------------------
@@ -173,9 +174,9 @@ void OpenAlBackend::CheckDevice(double time) {
         alcGetIntegerv(Device(device_), ALC_CONNECTED, 1, &connected);
 #endif
         if (connected) return;
-        Say("The audio device went away; trying to reopen it");
+        Say(audio_log::kDeviceLost, "The audio device went away; trying to reopen it");
         if (Reopen()) {
-            Say("Audio device reopened");
+            Say(audio_log::kDeviceReopened, "Audio device reopened");
             return;
         }
         retryAt_ = time + kRetrySeconds;
@@ -183,7 +184,7 @@ void OpenAlBackend::CheckDevice(double time) {
     }
     if (!context_ && time >= retryAt_) {
         if (Reopen()) {
-            Say("Audio device reopened");
+            Say(audio_log::kDeviceReopened, "Audio device reopened");
         } else {
             retryAt_ = time + kRetrySeconds;
         }
@@ -227,7 +228,9 @@ void OpenAlBackend::UploadPcm(ClipRenderer::Job& job) {
 }
 
 void OpenAlBackend::Adopt(ClipEntry& entry) {
-    if (entry.job->failed) Say("Audio clip " + entry.clip->Path() + " could not be uploaded; it stays silent");
+    if (entry.job->failed) {
+        Say(audio_log::kUploadFailed, "Audio clip " + entry.clip->Path() + " could not be uploaded; it stays silent");
+    }
     entry.buffer = entry.job->buffer;
     entry.frames = entry.job->frames;
     entry.bytes = static_cast<std::size_t>(entry.frames) * static_cast<std::size_t>(entry.clip->Channels()) * 2;

@@ -11,6 +11,15 @@
 
 namespace engine {
 
+/// What the sound backend writes to its log.
+namespace audio_log {
+inline constexpr LogCode kNoDevice{"audio.device.missing", Severity::Warning};
+inline constexpr LogCode kNoLoopback{"audio.loopback.missing", Severity::Error};
+inline constexpr LogCode kDeviceLost{"audio.device.lost", Severity::Warning};
+inline constexpr LogCode kDeviceReopened{"audio.device.reopened", Severity::Info};
+inline constexpr LogCode kUploadFailed{"audio.clip.uploadFailed", Severity::Error};
+}  // namespace audio_log
+
 /// Sound through OpenAL Soft (the desktop) or the browser's OpenAL. A fixed pool of AL
 /// sources, made when the device opens, carries every sound: a source's main clip (looped
 /// in place, so without a gap) and its one-shots. Each clip is uploaded once, as 16-bit PCM
@@ -94,7 +103,7 @@ private:
     OpenAlBackend(Kind kind, int sampleRate, Options options);
     bool OpenDevice();
     void CloseDevice();
-    void Say(std::string_view line) const;
+    void Say(LogCode code, std::string_view line) const;
 
     ClipEntry& EntryFor(AudioClip& clip);
     /// Makes the job's AL buffer from its samples; any thread.

@@ -24,6 +24,6 @@ void Component::CancelCall(void (Component::*method)()) { GetWorld().CancelCall(
 Random& Component::Rng() const { return GetWorld().Rng(); }
 StoredSettings& Component::Settings() const { return GetWorld().Settings(); }
 Input& Component::GetInput() const { return GetWorld().GetInput(); }
-void Component::Log(std::string_view line) const { GetWorld().Log().Write(line); }
+void Component::Log(LogCode code, std::string_view text) const { GetWorld().Log().Write(code, text); }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/frame_time.h"
 #include "engine/core/inspect.h"
+#include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 
@@ -68,7 +69,7 @@ public:
     Random& Rng() const;
     StoredSettings& Settings() const;
     Input& GetInput() const;
-    void Log(std::string_view line) const;
+    void Log(LogCode code, std::string_view text) const;
 
 protected:
     virtual void Awake() {}

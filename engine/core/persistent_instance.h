@@ -17,7 +17,15 @@ bool ClaimPersistentInstance(T*& instance, T& self) {
     return true;
 }
 
-/// Forgets `self` when it was the instance (from its OnDestroy).
+/// The rule of a scene's own managers (the run, its screens, the ball): the newest instance
+/// serves; an earlier one still about, left from a scene before, has its object removed.
+template <class T>
+void TakeOverInstance(T*& instance, T& self) {
+    if (instance && instance != &self) self.GetWorld().DestroyImmediate(&instance->Object());
+    instance = &self;
+}
+
+/// Forgets `self` when it was the instance (from its OnDestroy), whichever rule it came by.
 template <class T>
 void ReleaseInstance(T*& instance, T& self) {
     if (instance == &self) instance = nullptr;

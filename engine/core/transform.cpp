@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -127,7 +128,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Transform* oldParent = parent_;
     if (oldParent) {
         auto& siblings = oldParent->children_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        auto self = std::find(siblings.begin(), siblings.end(), this);
+        HOP_ASSERT(self != siblings.end(), "a child is among its parent's children");
+        if (self != siblings.end()) siblings.erase(self);
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -64,7 +65,7 @@ void World::Register(std::unique_ptr<SceneObject> object) {
 
 SceneObject* World::Instantiate(const Template& t, Vec3 position, Quat rotation, SceneObject* parent) {
     if (!t.build) {
-        log_.Write("Instantiate: the template \"" + t.name + "\" has no builder");
+        log_.Write(core_log::kTemplateWithoutBuilder, "Instantiate: the template \"" + t.name + "\" has no builder");
         return nullptr;
     }
     BeginConstruction();
@@ -81,6 +82,7 @@ SceneObject* World::Instantiate(const Template& t, Vec3 position, Quat rotation,
 void World::BeginConstruction() { ++constructionDepth_; }
 
 void World::EndConstruction() {
+    HOP_ASSERT(constructionDepth_ > 0, "EndConstruction without its BeginConstruction");
     if (--constructionDepth_ > 0) return;
     // Hooks may build more objects; they start a batch of their own.
     std::vector<SceneObject*> batch;
@@ -128,7 +130,9 @@ void World::DestroyNow(SceneObject& o) {
     }
     if (o.GetTransform().Parent()) {
         auto& siblings = o.GetTransform().Parent()->children_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), &o.GetTransform()));
+        auto self = std::find(siblings.begin(), siblings.end(), &o.GetTransform());
+        HOP_ASSERT(self != siblings.end(), "a child is among its parent's children");
+        if (self != siblings.end()) siblings.erase(self);
         o.GetTransform().parent_ = nullptr;
     } else {
         RootRemoved(o);
@@ -136,6 +140,7 @@ void World::DestroyNow(SceneObject& o) {
     // Memory goes at the end of the frame: callers up the stack may still hold pointers.
     for (SceneObject* s : subtree) {
         std::size_t idx = s->ownerIndex_;
+        HOP_ASSERT(idx < objects_.size() && objects_[idx].get() == s, "an object knows where the world keeps it");
         graveyard_.push_back(std::move(objects_[idx]));
         if (idx + 1 != objects_.size()) {
             objects_[idx] = std::move(objects_.back());
@@ -254,10 +259,12 @@ void World::ComponentBecameInactive(Component& c) {
     if (!c.running_) return;
     c.running_ = false;
     if (c.updateSlot_ >= 0) {
+        HOP_ASSERT(updateList_[static_cast<std::size_t>(c.updateSlot_)] == &c, "a component's slot holds it");
         updateList_[static_cast<std::size_t>(c.updateSlot_)] = nullptr;
         c.updateSlot_ = -1;
     }
     if (c.lateSlot_ >= 0) {
+        HOP_ASSERT(lateList_[static_cast<std::size_t>(c.lateSlot_)] == &c, "a component's slot holds it");
         lateList_[static_cast<std::size_t>(c.lateSlot_)] = nullptr;
         c.lateSlot_ = -1;
     }
@@ -274,15 +281,22 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     if (owner.destroyed_ || !owner.Object().ActiveInHierarchy()) {
-        log_.Write("Routine couldn't be started because the object \"" + owner.Object().Path() + "\" is inactive");
+        log_.Write(core_log::kRoutineOnInactive,
+                   "Routine couldn't be started because the object \"" + owner.Object().Path() + "\" is inactive");
         h.destroy();
         return {};
     }
     std::uint64_t id = nextRoutineId_++;
-    std::size_t index = routines_.size();
-    routines_.push_back({h, &owner, id, 0, 0, RoutineWait::Kind::None, true, false});
+    routines_.push_back({h, &owner, id, 0, 0, RoutineWait::Kind::None, false, false});
+    RunRoutine(routines_.size() - 1);
+    return {id};
+}
+
+void World::RunRoutine(std::size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    routines_[index].running = true;
     h.resume();
-    RoutineEntry& e = routines_[index];  // the vector may have grown meanwhile
+    RoutineEntry& e = routines_[index];  // routines started meanwhile may have moved the list
     e.running = false;
     if (e.dead || h.done()) {
         e.dead = true;
@@ -294,30 +308,30 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
         e.wakeFrame = time_.frameCount + 1;
         e.wakeTime = time_.time + wait.seconds;
     }
-    return {id};
+}
+
+void World::EndRoutine(RoutineEntry& e) {
+    e.dead = true;
+    // A routine that stops itself, or is stopped from what it called, is destroyed by
+    // RunRoutine once it has given control back.
+    if (!e.running) {
+        e.handle.destroy();
+        e.handle = {};
+    }
 }
 
 void World::StopRoutine(RoutineHandle handle) {
     if (!handle) return;
     for (RoutineEntry& e : routines_) {
         if (e.id != handle.id || e.dead) continue;
-        e.dead = true;
-        if (!e.running) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+        EndRoutine(e);
         return;
     }
 }
 
 void World::StopRoutinesOf(const Component& owner) {
     for (RoutineEntry& e : routines_) {
-        if (e.owner != &owner || e.dead) continue;
-        e.dead = true;
-        if (!e.running) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+        if (e.owner == &owner && !e.dead) EndRoutine(e);
     }
 }
 
@@ -330,21 +344,7 @@ void World::ResumeRoutines() {
             if (e.dead || time_.frameCount < e.wakeFrame) continue;
             if (e.waitKind == RoutineWait::Kind::Time && time_.time + kTimeSlack < e.wakeTime) continue;
         }
-        Routine::Handle h = routines_[i].handle;
-        routines_[i].running = true;
-        h.resume();
-        RoutineEntry& e = routines_[i];
-        e.running = false;
-        if (e.dead || h.done()) {
-            e.dead = true;
-            h.destroy();
-            e.handle = {};
-        } else {
-            const RoutineWait& wait = h.promise().wait;
-            e.waitKind = wait.kind;
-            e.wakeFrame = time_.frameCount + 1;
-            e.wakeTime = time_.time + wait.seconds;
-        }
+        RunRoutine(i);
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return e.dead; }),
                     routines_.end());
@@ -466,9 +466,10 @@ void World::Redraw() {
     // Captures wait for a frame that is drawn.
     for (const std::filesystem::path& file : pendingCaptures_) {
         if (!captureScreen) {
-            log_.Write("Screen capture to " + file.string() + " failed: this platform cannot capture the screen");
+            log_.Write(core_log::kCaptureUnsupported,
+                       "Screen capture to " + file.string() + " failed: this platform cannot capture the screen");
         } else if (!captureScreen(*this, file)) {
-            log_.Write("Screen capture to " + file.string() + " failed");
+            log_.Write(core_log::kCaptureFailed, "Screen capture to " + file.string() + " failed");
         }
     }
     pendingCaptures_.clear();
@@ -500,7 +501,8 @@ void World::LoadScene(int buildIndex) {
     if (const SceneEntry* s = FindScene(buildIndex)) {
         pendingScene_ = s;
     } else {
-        log_.Write("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build");
+        log_.Write(core_log::kSceneNotInBuild, "Scene with build index " + std::to_string(buildIndex) +
+                                                   " couldn't be loaded: it is not in the build");
     }
 }
 
@@ -508,7 +510,8 @@ void World::LoadScene(std::string_view name) {
     if (const SceneEntry* s = FindScene(name)) {
         pendingScene_ = s;
     } else {
-        log_.Write("Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build");
+        log_.Write(core_log::kSceneNotInBuild,
+                   "Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build");
     }
 }
 

@@ -39,6 +39,15 @@ struct SceneEntry {
 
 class SettingsBackend;
 
+/// What the world itself writes to the debug log.
+namespace core_log {
+inline constexpr LogCode kTemplateWithoutBuilder{"core.template.noBuilder", Severity::Error};
+inline constexpr LogCode kRoutineOnInactive{"core.routine.inactive", Severity::Warning};
+inline constexpr LogCode kSceneNotInBuild{"core.scene.notInBuild", Severity::Error};
+inline constexpr LogCode kCaptureUnsupported{"core.capture.unsupported", Severity::Warning};
+inline constexpr LogCode kCaptureFailed{"core.capture.failed", Severity::Error};
+}  // namespace core_log
+
 /// What the world needs from outside: where the stored settings live (a file, the
 /// browser's storage) and the resources. Left empty, the store lives in memory and the
 /// registry starts empty.
@@ -184,6 +193,10 @@ private:
     void StopRoutine(RoutineHandle handle);
     void StopRoutinesOf(const Component& owner);
     void ResumeRoutines();
+    /// Runs the routine at `index` up to its next wait, then forgets it or notes when it wakes.
+    void RunRoutine(std::size_t index);
+    /// Ends a routine: now, or as soon as it has stopped running.
+    void EndRoutine(RoutineEntry& e);
     void ScheduleCall(Component& owner, void (Component::*method)(), float delay);
     void CancelCall(const Component& owner, void (Component::*method)());
     void RunTimedCalls();

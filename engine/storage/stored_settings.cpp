@@ -58,8 +58,8 @@ FileSettingsBackend::FileSettingsBackend(std::filesystem::path file, LogSink log
 
 std::filesystem::path FileSettingsBackend::TempFile() const { return WithSuffix(file_, ".tmp"); }
 
-void FileSettingsBackend::Log(const std::string& line) const {
-    if (log_) log_(line);
+void FileSettingsBackend::Log(LogCode code, const std::string& line) const {
+    if (log_) log_(code, line);
 }
 
 std::optional<std::string> FileSettingsBackend::Read() {
@@ -128,12 +128,13 @@ void FileSettingsBackend::SetAside(std::string_view reason) {
     std::string what = "Settings file " + file_.string() + " is unreadable (" + std::string(reason) + ")";
     if (MoveAside(aside, error)) {
         keepOutOfWay_ = false;
-        Log(what + (aside.empty() ? "; it has gone since" : "; moved it aside to " + aside.string()) +
-            " and starting from defaults");
+        Log(settings_log::kUnreadableMovedAside,
+            what + (aside.empty() ? "; it has gone since" : "; moved it aside to " + aside.string()) +
+                " and starting from defaults");
     } else {
         keepOutOfWay_ = true;
-        Log(what + " and could not be moved aside to " + aside.string() + " (" + ErrorText(error) +
-            "); starting from defaults and leaving it in place");
+        Log(settings_log::kUnreadableKept, what + " and could not be moved aside to " + aside.string() + " (" +
+                                               ErrorText(error) + "); starting from defaults and leaving it in place");
     }
 }
 
@@ -181,7 +182,8 @@ bool FileSettingsBackend::WriteTemp(std::string_view bytes, int& error, const ch
 
 bool FileSettingsBackend::Write(std::string_view bytes) {
     auto fail = [this](int error, const char* step) {
-        Log("Could not save settings to " + file_.string() + ": " + ErrorText(error) + " (" + step + ")");
+        Log(settings_log::kSaveFailed,
+            "Could not save settings to " + file_.string() + ": " + ErrorText(error) + " (" + step + ")");
         return false;
     };
 
@@ -190,7 +192,10 @@ bool FileSettingsBackend::Write(std::string_view bytes) {
         int error = 0;
         if (!MoveAside(aside, error)) return fail(error, "an unreadable earlier file is in the way");
         keepOutOfWay_ = false;
-        if (!aside.empty()) Log("Moved the unreadable settings file " + file_.string() + " aside to " + aside.string());
+        if (!aside.empty()) {
+            Log(settings_log::kMovedAsideOnSave,
+                "Moved the unreadable settings file " + file_.string() + " aside to " + aside.string());
+        }
     }
 
     std::filesystem::path folder = file_.parent_path();
@@ -309,8 +314,9 @@ bool StoredSettings::Save() {
     if (bytes.size() > settings_file::kMaxBytes) {
         // Loading refuses files this big, so writing one would lose everything next start.
         if (log_) {
-            log_("Could not save settings: " + std::to_string(bytes.size()) + " bytes is over the limit of " +
-                 std::to_string(settings_file::kMaxBytes));
+            log_(settings_log::kSaveTooLarge, "Could not save settings: " + std::to_string(bytes.size()) +
+                                                  " bytes is over the limit of " +
+                                                  std::to_string(settings_file::kMaxBytes));
         }
         return false;
     }

@@ -42,6 +42,18 @@ public:
     static FileOps& Posix();
 };
 
+/// What the store and its file write to the debug log.
+namespace settings_log {
+/// An unreadable file was moved aside (or had gone); the store starts from defaults.
+inline constexpr LogCode kUnreadableMovedAside{"settings.unreadable.movedAside", Severity::Warning};
+/// An unreadable file could not be moved aside: it stays, and saves will not write over it.
+inline constexpr LogCode kUnreadableKept{"settings.unreadable.kept", Severity::Error};
+/// A save moved the unreadable file that was in its way aside first.
+inline constexpr LogCode kMovedAsideOnSave{"settings.save.movedAside", Severity::Warning};
+inline constexpr LogCode kSaveFailed{"settings.save.failed", Severity::Error};
+inline constexpr LogCode kSaveTooLarge{"settings.save.tooLarge", Severity::Error};
+}  // namespace settings_log
+
 /// One file, replaced atomically: a save cut short anywhere leaves the old file or the new, whole.
 class FileSettingsBackend : public SettingsBackend {
 public:
@@ -59,7 +71,7 @@ public:
 private:
     bool MoveAside(std::filesystem::path& aside, int& error);
     bool WriteTemp(std::string_view bytes, int& error, const char*& step);
-    void Log(const std::string& line) const;
+    void Log(LogCode code, const std::string& line) const;
 
     std::filesystem::path file_;
     LogSink log_;

@@ -49,7 +49,7 @@ TEST_F(AdsContinueTest, ContinueRewardOutsideReviveLeavesTheRunAlone) {
     a.StepSeconds(5.2);
     EXPECT_FALSE(Gm().IsRevived());
     EXPECT_EQ(Gm().GameState(), GameState::Playing);
-    EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "nothing continued"), 1);
+    EXPECT_EQ(CountCode(a.Logs(), MarquilGames::ads_log::kContinueRewardWrongState), 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/house/house_ads.h"
 #include "engine/storage/stored_settings.h"
+#include "tests/support/log_entries.h"
 
 namespace hop::testing {
 
@@ -44,12 +45,8 @@ public:
     engine::StoredSettings& Settings() { return world.Settings(); }
     int Coins() { return Settings().GetInt(kCoins, 0); }
 
-    /// Log lines since the previous call.
-    std::vector<std::string> Logs() { return world.Log().Take(); }
-    static long CountWith(const std::vector<std::string>& lines, std::string_view part) {
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
+    /// Log entries since the previous call.
+    std::vector<engine::LogEntry> Logs() { return world.Log().TakeEntries(); }
     /// Calls recorded by the network that start with `prefix`.
     long CallsStartingWith(std::string_view prefix) {
         const auto& calls = Net().Calls();

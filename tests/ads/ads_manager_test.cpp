@@ -13,6 +13,7 @@ namespace {
 using engine::AdKind;
 using engine::AdNetwork;
 using MarquilGames::AdsManager;
+namespace ads_log = MarquilGames::ads_log;
 
 /// Stands in for the song library's menu, which unlocks the song it asked the video for.
 struct SongRoute {
@@ -32,7 +33,7 @@ TEST(AdsManager, StartUpCreatesTheAdMobAdsOnceAndCachesChartboost) {
     EXPECT_EQ(a.CallsStartingWith("admob rewarded load ca-app-pub-"), 1);
     EXPECT_EQ(a.CallsStartingWith("chartboost interstitial cache Default"), 1);
     EXPECT_EQ(a.CallsStartingWith("chartboost rewarded cache Default"), 1);
-    EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "HandleRewardBasedVideoLoaded event received."), 1);
+    EXPECT_EQ(CountLine(a.Logs(), ads_log::kRewardedLoaded, "HandleRewardBasedVideoLoaded event received."), 1);
 
     // The app's next scene holds the same objects: the copy goes, nothing is made again, and
     // the time scale is back to normal.
@@ -85,14 +86,16 @@ TEST(AdsManager, RewardedVideoFromAdMobGrantsWhatItWasAskedFor) {
         EXPECT_EQ(route.unlocks, c.unlocks);
         EXPECT_EQ(a.Settings().GetInt("level7", 0), c.songStored ? 1 : 0);
         EXPECT_EQ(a.Settings().GetString("GetReward"), "true");
-        std::vector<std::string> logs = a.Logs();
-        EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoOpened event received"), 1);
-        EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoStarted event received"), 1);
-        EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoRewarded event received for 1 coins"), 1);
-        EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoClosed event received"), 1);
-        EXPECT_EQ(AdsWorld::CountWith(logs, "not ready"), 0);
+        const std::vector<engine::LogEntry> logs = a.Logs();
+        EXPECT_EQ(CountLine(logs, ads_log::kRewardedOpened, "HandleRewardBasedVideoOpened event received"), 1);
+        EXPECT_EQ(CountLine(logs, ads_log::kRewardedStarted, "HandleRewardBasedVideoStarted event received"), 1);
+        EXPECT_EQ(
+            CountLine(logs, ads_log::kRewardedRewarded, "HandleRewardBasedVideoRewarded event received for 1 coins"),
+            1);
+        EXPECT_EQ(CountLine(logs, ads_log::kRewardedClosed, "HandleRewardBasedVideoClosed event received"), 1);
+        EXPECT_EQ(CountCode(logs, ads_log::kRewardedNotReady), 0);
         a.Settle();  // the reload after the close
-        EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "HandleRewardBasedVideoLoaded event received."), 1);
+        EXPECT_EQ(CountLine(a.Logs(), ads_log::kRewardedLoaded, "HandleRewardBasedVideoLoaded event received."), 1);
     }
 }
 
@@ -100,13 +103,15 @@ TEST(AdsManager, RewardedVideoFallsBackToChartboostWhenAdMobIsNotReady) {
     AdsWorld a;
     a.Net().SetFills(AdNetwork::AdMob, AdKind::Rewarded, false);
     a.Settle();
-    EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "HandleRewardBasedVideoFailedToLoad event received with message: No fill."), 1);
+    EXPECT_EQ(CountLine(a.Logs(), ads_log::kRewardedLoadFailed,
+                        "HandleRewardBasedVideoFailedToLoad event received with message: No fill."),
+              1);
     const long loadsBefore = a.CallsStartingWith("admob rewarded load");
 
     a.Ads().ShowRewardedVideoForCoins();
     EXPECT_EQ(a.CardOnScreen(), "chartboost rewarded");
     EXPECT_EQ(a.CallsStartingWith("admob rewarded load"), loadsBefore + 1) << "AdMob's video is asked for again";
-    EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "Reward based video ad is not ready yet."), 1);
+    EXPECT_EQ(CountLine(a.Logs(), ads_log::kRewardedNotReady, "Reward based video ad is not ready yet."), 1);
     a.StepSeconds(5.2);
     EXPECT_EQ(a.CardOnScreen(), "");
     EXPECT_EQ(a.Coins(), 50);
@@ -128,14 +133,15 @@ TEST(AdsManager, RewardedVideoWithNeitherNetworkReadyShowsNothingAndGrantsNothin
     const long loadsBefore = a.CallsStartingWith("admob rewarded load");
     a.Ads().ShowRewardedVideoForCoins();
     EXPECT_EQ(a.CardOnScreen(), "");
-    EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "Reward based video ad is not ready yet."), 1);
+    EXPECT_EQ(CountLine(a.Logs(), ads_log::kRewardedNotReady, "Reward based video ad is not ready yet."), 1);
     EXPECT_EQ(a.CallsStartingWith("admob rewarded load"), loadsBefore + 1);
     a.StepSeconds(10);
     EXPECT_EQ(a.CardOnScreen(), "");
     EXPECT_EQ(a.Coins(), 0);
     // The reload failed too: logged with the network's message, and not retried by itself.
-    std::vector<std::string> logs = a.Logs();
-    EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoFailedToLoad event received with message: No fill."), 1);
+    EXPECT_EQ(CountLine(a.Logs(), ads_log::kRewardedLoadFailed,
+                        "HandleRewardBasedVideoFailedToLoad event received with message: No fill."),
+              1);
     EXPECT_EQ(a.CallsStartingWith("admob rewarded load"), loadsBefore + 1);
 }
 
@@ -199,14 +205,14 @@ TEST(AdsManager, EachRewardedEventReachesTheManagerOnceHoweverOftenTheVideoReloa
         ASSERT_EQ(a.CardOnScreen(), "admob rewarded");
         a.StepSeconds(5.2);
         EXPECT_EQ(a.Coins(), 50 * round);
-        std::vector<std::string> logs = a.Logs();
-        EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoOpened"), 1);
-        EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoStarted"), 1);
-        EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoRewarded"), 1);
-        EXPECT_EQ(AdsWorld::CountWith(logs, "HandleRewardBasedVideoClosed"), 1);
+        const std::vector<engine::LogEntry> logs = a.Logs();
+        EXPECT_EQ(CountCode(logs, ads_log::kRewardedOpened), 1);
+        EXPECT_EQ(CountCode(logs, ads_log::kRewardedStarted), 1);
+        EXPECT_EQ(CountCode(logs, ads_log::kRewardedRewarded), 1);
+        EXPECT_EQ(CountCode(logs, ads_log::kRewardedClosed), 1);
         EXPECT_EQ(a.CallsStartingWith("admob rewarded load"), loadsBefore + 1) << "one close, one reload";
         a.Settle();
-        EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "HandleRewardBasedVideoLoaded"), 1);
+        EXPECT_EQ(CountCode(a.Logs(), ads_log::kRewardedLoaded), 1);
     }
     // Closed early: no reward, one reload.
     const long loadsBefore = a.CallsStartingWith("admob rewarded load");
@@ -253,7 +259,7 @@ TEST(AdsManager, PriorityInterstitialFallsBackToChartboostAndShowsAdMobOnceLoade
         EXPECT_EQ(shown, c.shown);
         // Every AdMob close asks for the next interstitial.
         long admobShown = std::count(shown.begin(), shown.end(), "admob interstitial");
-        EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "interstitial closed."), admobShown);
+        EXPECT_EQ(CountLine(a.Logs(), ads_log::kInterstitialClosed, "interstitial closed."), admobShown);
     }
 }
 
@@ -261,7 +267,7 @@ TEST(AdsManager, PlainInterstitialWaitsForAdMobAndNeverAsksChartboost) {
     AdsWorld a;
     a.Net().SetFills(AdNetwork::AdMob, AdKind::Interstitial, false);
     a.Settle();
-    EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "interstitial failed to load: No fill."), 1);
+    EXPECT_EQ(CountLine(a.Logs(), ads_log::kInterstitialLoadFailed, "interstitial failed to load: No fill."), 1);
     a.Net().SetFills(AdNetwork::AdMob, AdKind::Interstitial, true);
     a.Ads().ShowInterstitial();
     EXPECT_EQ(a.CardOnScreen(), "") << "nothing now";
@@ -308,7 +314,7 @@ TEST(AdsManager, InitializerWithoutAManagerWaitsForTheSceneThatHasOne) {
         o->AddComponent<MarquilGames::adInitialize>();
         return o;
     }}, {}, {});
-    EXPECT_EQ(AdsWorld::CountWith(a.Logs(), "no AdsManager"), 1);
+    EXPECT_EQ(CountCode(a.Logs(), ads_log::kInitNoManager), 1);
     EXPECT_TRUE(MarquilGames::adInitialize::initializeOnce);
     a.AddAds();
     a.Settle();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -29,6 +30,14 @@ protected:
     }
     int Coins() { return runner.GetWorld().Settings().GetInt("MARQUIL_COINS", 0); }
     bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    /// Whether `log` answers, since the previous `log`, an entry of that code reading exactly `line`.
+    bool Logged(const std::string& code, const std::string& line) {
+        const nlohmann::json log = nlohmann::json::parse(Send("log"));
+        for (std::size_t i = 0; i < log["log"].size(); ++i) {
+            if (log["codes"][i] == code && log["log"][i] == line) return true;
+        }
+        return false;
+    }
 
     app::SimRunner runner;
 };
@@ -40,14 +49,15 @@ TEST_F(AdsSimTest, FailedThenLoadedSwitchesTheNetworkAndFinishGrants) {
     Send("log");
     EXPECT_EQ(Send("call AdsManager AdsManager ShowRewardedVideoForCoins"), "");
     EXPECT_TRUE(Has(Send("ad state"), "\"onScreen\":false"));
-    EXPECT_TRUE(Has(Send("log"), "Reward based video ad is not ready yet."));
+    EXPECT_TRUE(Logged("ads.rewarded.notReady", "Reward based video ad is not ready yet."));
     Send("step 70");
-    EXPECT_TRUE(Has(Send("log"), "HandleRewardBasedVideoFailedToLoad event received with message: No fill."));
+    EXPECT_TRUE(
+        Logged("ads.rewarded.loadFailed", "HandleRewardBasedVideoFailedToLoad event received with message: No fill."));
 
     EXPECT_EQ(Send("ad admob rewarded loaded"), "");
     Send("call AdsManager AdsManager ShowRewardedVideoForCoins");  // still none: asks again
     Send("step 70");
-    EXPECT_TRUE(Has(Send("log"), "HandleRewardBasedVideoLoaded event received."));
+    EXPECT_TRUE(Logged("ads.rewarded.loaded", "HandleRewardBasedVideoLoaded event received."));
     Send("call AdsManager AdsManager ShowRewardedVideoForCoins");
     std::string state = Send("ad state");
     EXPECT_TRUE(Has(state, "\"network\":\"admob\"")) << state;

@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/pcm16.h"
 #include "engine/core/world.h"
+#include "tests/support/log_entries.h"
 
 namespace hop::testing {
 namespace {
@@ -46,9 +47,9 @@ protected:
         options.voices = voices;
         options.clipBudgetBytes = budget;
         options.rendering = mode;
-        options.log = [this](std::string_view line) { logs.emplace_back(line); };
+        options.log = logs.Sink();
         auto backend = engine::OpenAlBackend::OpenLoopback(kRate, options);
-        ASSERT_NE(backend, nullptr) << (logs.empty() ? "" : logs.back());
+        ASSERT_NE(backend, nullptr) << (logs.entries.empty() ? "" : logs.entries.back().text);
         al = backend.get();
         world.Audio().SetBackend(std::move(backend));
         source = world.CreateObject("Speaker")->AddComponent<engine::AudioSource>();
@@ -83,7 +84,7 @@ protected:
     std::unique_ptr<engine::AudioClip> flat = MakeClip("Sounds/flat", 0.2f, Flat);
     std::unique_ptr<engine::AudioClip> ramp = MakeClip("Songs/ramp", 0.05f, Ramp);
     std::unique_ptr<engine::AudioClip> longRamp = MakeClip("Songs/long", 2.0f, Ramp);
-    std::vector<std::string> logs;
+    LogRecorder logs;
     engine::World world;
     engine::OpenAlBackend* al = nullptr;
     engine::AudioSource* source = nullptr;
@@ -279,19 +280,19 @@ TEST_F(AudioOpenAl, ClipWithoutSamplesIsOneLogLineAndSilence) {
     source->PlayOneShot(&broken);
     EXPECT_EQ(Peak(Step(2)), 0.0f);
     EXPECT_EQ(al->BusyVoices(), 0);
-    EXPECT_EQ(logs, std::vector<std::string>{"Audio clip Songs/broken could not be uploaded; it stays silent"});
+    EXPECT_EQ(CodesOf(logs.entries), std::vector<std::string>{"audio.clip.uploadFailed"});
+    for (const engine::LogEntry& e : logs.entries) EXPECT_NE(e.text.find("Songs/broken"), std::string::npos) << e;
     world.Audio().SetBackend(nullptr);  // before `broken` goes
 }
 
 // This machine has no sound card: opening the default device gives silence and one line.
 TEST(AudioOpenAlDevice, MissingDeviceIsOneLogLineAndNoBackend) {
-    std::vector<std::string> logs;
+    LogRecorder logs;
     engine::OpenAlBackend::Options options;
-    options.log = [&logs](std::string_view line) { logs.emplace_back(line); };
+    options.log = logs.Sink();
     std::unique_ptr<engine::OpenAlBackend> backend = engine::OpenAlBackend::Open(options);
     if (backend) GTEST_SKIP() << "this machine has an audio device";
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_EQ(logs[0], "No audio device: the game runs in silence");
+    EXPECT_EQ(CodesOf(logs.entries), std::vector<std::string>{"audio.device.missing"});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "run/game_manager.h"
+#include "tests/support/log_entries.h"
 
 namespace hop::testing {
 namespace {
@@ -358,13 +359,12 @@ TEST(ArtFonts, MeasuringText) {
 }
 
 TEST(ArtFonts, BytesThatAreNoFontGiveNoFontAndALogLine) {
-    std::vector<std::string> log;
-    const engine::LogSink sink = [&](std::string_view line) { log.emplace_back(line); };
+    LogRecorder log;
     const std::vector<unsigned char> junk(64, 0xAB);
-    EXPECT_EQ(art::BakeFont(junk, "Junk", 64, sink), nullptr);
-    EXPECT_EQ(art::BakeFont({}, "Empty", 64, sink), nullptr);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[0].find("Junk"), std::string::npos);
+    EXPECT_EQ(art::BakeFont(junk, "Junk", 64, log.Sink()), nullptr);
+    EXPECT_EQ(art::BakeFont({}, "Empty", 64, log.Sink()), nullptr);
+    ASSERT_EQ(CodesOf(log.entries), (std::vector<std::string>{"art.font.notTrueType", "art.font.notTrueType"}));
+    EXPECT_NE(log.entries[0].text.find("Junk"), std::string::npos) << log.entries[0];
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 
 #include "engine/core/world.h"
 #include "engine/storage/resources.h"
+#include "tests/support/log_entries.h"
 
 namespace {
 
 using engine::Quat;
 using engine::SceneObject;
 using engine::Vec3;
+using hop::testing::CodesOf;
 using HookLog = std::vector<std::string>;
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -275,7 +277,7 @@ TEST_F(EngineTemplates, ObjectsLeftInactiveWakeOnFirstActivation) {
 TEST_F(EngineTemplates, TemplateWithoutBuilderLogsAndGivesNull) {
     engine::Template empty{"Nothing", {}};
     EXPECT_EQ(world.Instantiate(empty, {}, Quat::Identity()), nullptr);
-    EXPECT_EQ(world.Log().Take().size(), 1u);
+    EXPECT_EQ(CodesOf(world.Log().TakeEntries()), std::vector<std::string>{"core.template.noBuilder"});
 }
 
 // --- activation --------------------------------------------------------------------------
@@ -603,7 +605,8 @@ TEST_F(EngineScenes, UnknownSceneLogsAndKeepsTheCurrentOne) {
     world.LoadScene("Nowhere");
     HookLog frame = Frame();
     EXPECT_FALSE(Contains(frame, "menu:OnDestroy"));
-    EXPECT_EQ(world.Log().Take().size(), 2u);
+    EXPECT_EQ(CodesOf(world.Log().TakeEntries()),
+              (std::vector<std::string>{"core.scene.notInBuild", "core.scene.notInBuild"}));
     EXPECT_EQ(world.ActiveScene(), world.FindScene("Menu"));
     EXPECT_NE(world.FindPath("MenuRoot"), nullptr);
 

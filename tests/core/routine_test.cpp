@@ -270,9 +270,10 @@ TEST_F(EngineRoutines, StartOnAnInactiveObjectLogsAndGivesAnEmptyHandle) {
         EXPECT_FALSE(h);
         EXPECT_TRUE(trace.empty());
         EXPECT_EQ(world.LiveRoutineCount(), 0u);
-        std::vector<std::string> lines = world.Log().Take();
+        const std::vector<engine::LogEntry> lines = world.Log().TakeEntries();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("runner"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].code, engine::core_log::kRoutineOnInactive) << lines[0];
+        EXPECT_NE(lines[0].text.find("runner"), std::string::npos) << lines[0];
         world.DestroyImmediate(parent);
         Step(1);
     }

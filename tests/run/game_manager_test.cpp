@@ -3,6 +3,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "engine/storage/stored_settings.h"
+#include "screens/ui_manager.h"
 #include "tests/run/game_fixture.h"
 
 namespace hop::testing {
@@ -113,14 +114,21 @@ TEST_F(RunTransitions, LoadSceneWaitsItsDelayAndChangesNoState) {
     EXPECT_EQ(Gm().GameState(), GameState::GameOver);  // the new scene's start-up runs next frame
 }
 
+/// A newer manager of the run's own kind serves at once, and the older one's object goes.
+template <class T>
+void ExpectNewerReplacesOlder(engine::World& world, const char* name) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(T::Instance, nullptr);
+    engine::SceneObject* olderObject = &T::Instance->Object();
+    T* newer = world.CreateObject(std::string(name) + "2")->template AddComponent<T>();
+    EXPECT_EQ(T::Instance, newer);
+    EXPECT_TRUE(olderObject->IsDestroyed());
+}
+
 TEST_F(RunTransitions, ANewerManagerReplacesTheOlderOne) {
     LoadAndStart();
-    GameManager* older = &Gm();
-    engine::SceneObject* olderObject = &older->Object();
-    engine::SceneObject* newer = world.CreateObject("GameManager2");
-    auto* gm = newer->AddComponent<GameManager>();
-    EXPECT_EQ(GameManager::Instance, gm);
-    EXPECT_TRUE(olderObject->IsDestroyed());
+    ExpectNewerReplacesOlder<GameManager>(world, "GameManager");
+    ExpectNewerReplacesOlder<UIManager>(world, "UIManager");
 }
 
 class RunSong : public GameSceneTest {};
@@ -153,9 +161,10 @@ TEST_F(RunSong, AMissingClipLeavesTheRunSilentWithALogLine) {
     world.Settings().SetInt("lastSelectedSong", 99);
     Step();
     EXPECT_TRUE(world.Audio().TakePlays().empty());
-    std::vector<std::string> log = world.Log().Take();
+    const std::vector<engine::LogEntry> log = world.Log().TakeEntries();
     ASSERT_FALSE(log.empty());
-    EXPECT_NE(log.back().find("Songs/99"), std::string::npos);
+    EXPECT_EQ(log.back().code, run_log::kNoSong) << log.back();
+    EXPECT_NE(log.back().text.find("Songs/99"), std::string::npos) << log.back();
     EXPECT_EQ(Gm().GameState(), GameState::Prepare);
 }
 

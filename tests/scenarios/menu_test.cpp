@@ -337,9 +337,18 @@ TEST_F(SimMenu, AStoredSongOutsideTheLibraryFallsBackToTheFirstSong) {
     OpenMenu();
     EXPECT_EQ(Stored("lastSelectedSong"), 17);
     EXPECT_EQ(PlaysOn("MainMenu/SongPlayer"), std::vector<std::string>{"Songs/17"});
-    const std::string log = sim->Ask("log")["log"].dump();
-    EXPECT_NE(log.find("lastSelectedSong 99"), std::string::npos) << log;
-    EXPECT_NE(log.find("songselectedforvideo -4"), std::string::npos) << log;
+    // Each line comes with its code and severity at the same index; the lines name what was stored.
+    const json log = sim->Ask("log");
+    const struct {
+        const char* code;
+        const char* value;
+    } expected[] = {{"menu.lastSelected.invalid", " 99 "}, {"menu.videoSong.invalid", " -4 "}};
+    for (const auto& e : expected) {
+        const std::optional<std::size_t> i = LogIndexOf(log, e.code);
+        ASSERT_TRUE(i) << e.code << " in " << log.dump();
+        EXPECT_EQ(log["severities"][*i], "warning");
+        EXPECT_NE(log["log"][*i].get<std::string>().find(e.value), std::string::npos) << log["log"][*i];
+    }
 }
 
 }  // namespace

@@ -147,8 +147,10 @@ TEST_F(SimScreens, WithoutAnAdMobVideoTheChartboostOneGrantsTheContinue) {
     sim->Ask("step 31");
     sim->Ask("log");
     Tap("Canvas/Revive/WatchVideoBtn");
-    const json log = sim->Ask("log")["log"];
-    EXPECT_NE(log.dump().find("Reward based video ad is not ready yet."), std::string::npos) << log.dump();
+    const json log = sim->Ask("log");
+    const std::optional<std::size_t> notReady = LogIndexOf(log, "ads.rewarded.notReady");
+    ASSERT_TRUE(notReady) << log.dump();
+    EXPECT_EQ(log["log"][*notReady], "Reward based video ad is not ready yet.");
     sim->Do("ad finish");
     for (int i = 0; i < 60 && State() != "Playing"; ++i) sim->Ask("step");
     EXPECT_EQ(State(), "Playing");

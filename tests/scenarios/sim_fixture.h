@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/sim_runner.h"
 
@@ -24,6 +26,16 @@ inline std::filesystem::path TestDataFolder(const char* what) {
     name += '-';
     name += std::to_string(::getpid());
     return std::filesystem::path(::testing::TempDir()) / name;
+}
+
+/// Where the first entry of `code` sits in an answer to `log` (its line and severity share the
+/// index); none when no entry has that code.
+inline std::optional<std::size_t> LogIndexOf(const nlohmann::json& log, std::string_view code) {
+    const nlohmann::json& codes = log["codes"];
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == code) return i;
+    }
+    return std::nullopt;
 }
 
 /// Drives the scenario runner line by line and reads its answers as JSON.

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <string>
 
 #include "tests/scenarios/sim_fixture.h"
 
@@ -148,6 +151,46 @@ TEST(SimProtocol, AnswersQueriesAndReportsErrorsWithoutStopping) {
     EXPECT_EQ(sim.Ask("log")["log"], json::array());
 }
 
+/// The commands README's table for `hop sim` documents: the first word of each command in the
+/// first column.
+std::set<std::string> CommandsInTheReadme() {
+    std::ifstream readme(std::string(HOP_SOURCE_DIR) + "/README.md");
+    std::set<std::string> names;
+    bool inTable = false;
+    const std::regex command("`([a-z]+)[^`]*`");
+    for (std::string line; std::getline(readme, line);) {
+        if (line == "| command | answer |") {
+            inTable = true;
+            continue;
+        }
+        if (!inTable || line.starts_with("|---")) continue;
+        if (!line.starts_with("|")) break;
+        // The first column ends at the first bar that is not escaped.
+        std::size_t end = 1;
+        while (end < line.size() && !(line[end] == '|' && line[end - 1] != '\\')) ++end;
+        const std::string first = line.substr(1, end - 1);
+        for (std::sregex_iterator it(first.begin(), first.end(), command), last; it != last; ++it) {
+            names.insert((*it)[1]);
+        }
+    }
+    return names;
+}
+
+TEST(SimProtocol, HelpListsEveryCommandOnceAsTheReadmeDoes) {
+    Sim sim;
+    const json help = sim.Ask("help");
+    std::set<std::string> listed;
+    for (const json& c : help["commands"]) {
+        const std::string name = c["name"];
+        EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
+        EXPECT_TRUE(c["usage"].get<std::string>().starts_with(name)) << c;
+        EXPECT_FALSE(c["about"].get<std::string>().empty()) << name;
+        EXPECT_EQ(sim.Ask("help " + name)["commands"], json::array({c}));
+    }
+    EXPECT_EQ(sim.Ask("help frobnicate"), (json{{"error", "unknown command: frobnicate"}}));
+    EXPECT_EQ(listed, CommandsInTheReadme());
+}
+
 TEST(SimProtocol, AutoplayPlaysAtTheLevelAskedForAndHumanByDefault) {
     Sim sim;
     sim.Do("load Game");
@@ -190,6 +233,14 @@ TEST(SimProtocol, StrictModeStopsAtTheFirstError) {
     std::ostringstream out2;
     EXPECT_EQ(strict.Runner().Run(script2, out2), 1);
     EXPECT_EQ(out2.str().find("still here"), std::string::npos);
+}
+
+TEST(SimProtocol, QuitEndsTheRunWithoutReadingFurther) {
+    Sim sim;
+    std::istringstream script("echo before\nquit now\necho after\n");
+    std::ostringstream out;
+    EXPECT_EQ(sim.Runner().Run(script, out), 0);
+    EXPECT_EQ(out.str(), "{\"echo\":\"before\"}\n");
 }
 
 TEST(SimProtocol, TheDataFolderKeepsSettingsAcrossRuns) {

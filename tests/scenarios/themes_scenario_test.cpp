@@ -60,11 +60,8 @@ TEST_F(SimThemes, ARunShowsTheSongsLookAndAReplayAfterTheThirdChangeStartsFromCo
     sim->Ask("step 6");
     EXPECT_EQ(Component("BgChanger", "BgChanger")["imageNo"], 0);
     const json log = sim->Ask("log");
-    for (const json& line : log["log"]) {
-        const std::string text = line;
-        for (const char* missing : {"theme", "Background", "Colour set", "TilesColorChanger"}) {
-            EXPECT_EQ(text.find(missing), std::string::npos) << text;
-        }
+    for (const json& code : log["codes"]) {
+        EXPECT_FALSE(code.get<std::string>().starts_with("theme.")) << log.dump();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/storage/stored_settings.h"
 #include "screens/character_manager.h"
 #include "screens/character_scroller.h"
+#include "tests/support/log_entries.h"
 
 namespace hop::testing {
 namespace {
@@ -127,9 +128,7 @@ TEST_F(Carousel, AnEmptyRosterShowsNoControlsAndLogs) {
     EXPECT_FALSE(scroller->selectButon->Object().ActiveSelf());
     EXPECT_FALSE(scroller->unlockButton->Object().ActiveSelf());
     world.Step(1.0f / 60);  // the frame step has nothing to show and must not fail
-    bool logged = false;
-    for (const std::string& line : world.Log().Take()) logged |= line.find("no characters") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_GE(CountCode(world.Log().TakeEntries(), character_log::kNoCharacters), 1);
 }
 
 TEST_F(Carousel, UiPicturesAreUsedWhereRegisteredAndWhiteShapesKeepTheirTint) {

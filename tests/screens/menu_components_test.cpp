@@ -20,6 +20,7 @@
 #include "screens/musicselection.h"
 #include "screens/songs_button.h"
 #include "themes/cd.h"
+#include "tests/support/log_entries.h"
 
 namespace hop::testing {
 namespace {
@@ -164,9 +165,10 @@ TEST_F(ScreensMenu, AnEntryNotNamedBySongNumberStopsTheRefreshThereWithALogLine)
     menu->OnPlaySongPrev(2);
     EXPECT_TRUE(Shown(before->pauseButton));
     EXPECT_TRUE(Shown(after->pauseButton)) << "left as it was";
-    const auto log = world.Log().Take();
+    const std::vector<engine::LogEntry> log = world.Log().TakeEntries();
     ASSERT_FALSE(log.empty());
-    EXPECT_NE(log.back().find("'Song3'"), std::string::npos) << log.back();
+    EXPECT_EQ(log.back().code, menu_log::kSongEntryInvalid) << log.back();
+    EXPECT_NE(log.back().text.find("'Song3'"), std::string::npos) << log.back();
 }
 
 TEST_F(ScreensMenu, UnlockSongsWalksTheFirstListFromSongindex) {
@@ -184,7 +186,7 @@ TEST_F(ScreensMenu, UnlockSongsWalksTheFirstListFromSongindex) {
     world.Log().Take();
     menu->UnlockSongs();
     EXPECT_EQ(menu->songindex, 3);
-    EXPECT_EQ(world.Log().Take().size(), 1u);
+    EXPECT_EQ(CodesOf(world.Log().TakeEntries()), std::vector<std::string>{"menu.unlock.noNext"});
 }
 
 TEST_F(ScreensMenu, TheMenuCommandsMoveBetweenPanelsAndUnknownOnesDoNothing) {
@@ -254,9 +256,10 @@ TEST(ScreensMusicSelection, OneListShownAndOneTabHighlighted) {
 TEST(ScreensModalDialog, WithoutADialogInstanceLogsTheLineAndReturnsNone) {
     engine::World w;
     EXPECT_EQ(ModalDialog::Instance(w), nullptr);
-    const auto log = w.Log().Take();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "There needs to be one active GdrpDialog script on a GameObject in your scene.");
+    EXPECT_EQ(
+        w.Log().TakeEntries(),
+        (std::vector<engine::LogEntry>{
+            {dialog_log::kMissing, "There needs to be one active GdrpDialog script on a GameObject in your scene."}}));
 }
 
 // The menu as authored, with the game's art or with stand-ins registered over it.

@@ -122,7 +122,7 @@ TEST(RosterCharacterInfo, NamelessCharacterIsNeverSoldAndSaysSo) {
     ServicesWorld w;
     w.Settings().SetInt(CoinManager::PPK_COINS, 500);
     CharacterInfo& info = MakeCharacter(w, "", 100, false);
-    EXPECT_EQ(w.LogsWith("no characterName").size(), 1u);
+    EXPECT_EQ(w.LogsWith(character_log::kInfoUnnamed).size(), 1u);
     EXPECT_FALSE(info.Unlock());
     EXPECT_EQ(w.Settings().GetInt(CoinManager::PPK_COINS), 500);
     EXPECT_FALSE(w.Settings().HasKey(""));
@@ -198,9 +198,9 @@ TEST(RosterCharacterManagerClamp, OutOfRangeIndexIsClampedForReadersWithOneLogLi
         EXPECT_EQ(m->ClampedSelectedIndex(), c.expected) << c.stored;
         EXPECT_EQ(m->SelectedCharacter(), &m->characters[static_cast<std::size_t>(c.expected)]);
         EXPECT_EQ(m->SelectedIndex(), c.stored);  // what is stored stays as it was
-        std::vector<std::string> lines = world.Logs();  // two reads, at most one line
+        const std::vector<engine::LogEntry> lines = world.Logs();  // two reads, at most one line
         if (c.log) {
-            EXPECT_EQ(lines, std::vector<std::string>{c.log});
+            EXPECT_EQ(lines, (std::vector<engine::LogEntry>{{character_log::kStoredIndexOutOfRange, c.log}}));
         } else {
             EXPECT_TRUE(lines.empty());
         }

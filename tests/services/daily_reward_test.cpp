@@ -167,9 +167,9 @@ TEST_P(DailyRewardBadStore, CountsAsAvailableLogsOnceAndKeepsTheTextUntilAClaim)
     w.Logs();
     EXPECT_TRUE(manager->CanRewardNow());
     EXPECT_TRUE(manager->CanRewardNow());
-    std::vector<std::string> lines = w.LogsWith("DailyRewardManager");
+    const std::vector<engine::LogEntry> lines = w.LogsWith(MarquilGames::daily_log::kBadStoredMoment);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"" + bad + "\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].text.find("\"" + bad + "\""), std::string::npos) << lines[0];
     EXPECT_EQ(Stored(), bad);
     manager->ResetNextRewardTime();
     EXPECT_EQ(Stored(), "-8584292188854775808");

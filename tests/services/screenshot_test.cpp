@@ -165,7 +165,7 @@ TEST_F(ServicesScreenshot, EmptyNameTakesNoScreenshotAndSaysSo) {
     share->CreateScreenshot();
     w.Step();
     EXPECT_TRUE(share->ScreenshotPath().empty());
-    EXPECT_EQ(w.LogsWith("screenshotName is empty").size(), 1u);
+    EXPECT_EQ(w.LogsWith(MarquilGames::share_log::kScreenshotUnnamed).size(), 1u);
     EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
@@ -300,7 +300,7 @@ TEST(ServicesHeadlessCapture, ScreenOfNoSizeIsNotCapturedAndSaysSo) {
     ServicesWorld w(folder.Path());
     w.world.Screen().width = 0;
     EXPECT_FALSE(engine::CaptureClearFrame(w.world, folder.Path() / "x.png"));
-    EXPECT_EQ(w.LogsWith("skipped").size(), 1u);
+    EXPECT_EQ(w.UncodedLogsWith("skipped").size(), 1u);
     EXPECT_FALSE(fs::exists(folder.Path() / "x.png"));
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/storage/memory_settings_backend.h"
 #include "engine/storage/stored_settings.h"
+#include "tests/support/log_entries.h"
 
 namespace hop::testing {
 
@@ -33,12 +34,15 @@ public:
     engine::StoredSettings& Settings() { return world.Settings(); }
     /// Writes that reached the backend so far.
     int Writes() const { return backend->Writes(); }
-    /// Log lines since the previous call.
-    std::vector<std::string> Logs() { return world.Log().Take(); }
-    /// Log lines since the previous call that contain `part`.
-    std::vector<std::string> LogsWith(std::string_view part) {
-        std::vector<std::string> lines = Logs();
-        std::erase_if(lines, [&](const std::string& l) { return l.find(part) == std::string::npos; });
+    /// Log entries since the previous call.
+    std::vector<engine::LogEntry> Logs() { return world.Log().TakeEntries(); }
+    /// Log entries since the previous call that carry `code`.
+    std::vector<engine::LogEntry> LogsWith(engine::LogCode code) { return WithCode(Logs(), code); }
+    /// Lines since the previous call that have no code of their own yet (the platform's) and
+    /// contain `part`.
+    std::vector<engine::LogEntry> UncodedLogsWith(std::string_view part) {
+        std::vector<engine::LogEntry> lines = LogsWith(engine::kGeneralLog);
+        std::erase_if(lines, [&](const engine::LogEntry& e) { return e.text.find(part) == std::string::npos; });
         return lines;
     }
 

@@ -20,6 +20,7 @@ namespace {
 
 using MarquilGames::NativeShareManager;
 using MarquilGames::ShareManager;
+namespace share_log = MarquilGames::share_log;
 
 class Sharing : public ::testing::Test {
 protected:
@@ -135,12 +136,13 @@ TEST_F(Sharing, ShareSheetGetsTheScreenshotTheSubjectAndTextThenAppUrl) {
     EXPECT_EQ(r.text, "Can you beat my score!!! https://play.google.com/store/apps/details?id=com.hopstudio.hop");
     EXPECT_EQ(r.files, std::vector<std::string>{(folder.Path() / "screenshot.png").string()});
     EXPECT_EQ(r.mimes, std::vector<std::string>{""});
-    EXPECT_TRUE(w.LogsWith("File does not exist").empty());
+    EXPECT_TRUE(w.LogsWith(share_log::kFileMissing).empty());
 }
 
 TEST_F(Sharing, WithoutAScreenshotTheRequestGoesOutWithSubjectAndTextAndALogLine) {
     share->NativeShare();
-    EXPECT_EQ(w.Logs(), std::vector<std::string>{"File does not exist at path or permission denied: "});
+    EXPECT_EQ(w.Logs(), (std::vector<engine::LogEntry>{
+                            {share_log::kFileMissing, "File does not exist at path or permission denied: "}}));
     engine::PlatformCalls calls = platform.TakeCalls();
     ASSERT_EQ(calls.shared.size(), 1u);
     EXPECT_TRUE(calls.shared[0].files.empty());
@@ -156,10 +158,12 @@ TEST_F(Sharing, RequestKeepsFieldsGivenNothingAndRefusesToShareNothing) {
     const std::string missing = (folder.Path() / "gone.png").string();
     NativeShareManager empty(w.world);
     empty.AddFile(missing, "image/png").AddFile(folder.Path().string()).Share();
-    EXPECT_EQ(w.Logs(), (std::vector<std::string>{"File does not exist at path or permission denied: " + missing,
-                                                   "File does not exist at path or permission denied: " +
-                                                       folder.Path().string(),
-                                                   "Share Error: attempting to share nothing!"}));
+    EXPECT_EQ(
+        w.Logs(),
+        (std::vector<engine::LogEntry>{
+            {share_log::kFileMissing, "File does not exist at path or permission denied: " + missing},
+            {share_log::kFileMissing, "File does not exist at path or permission denied: " + folder.Path().string()},
+            {share_log::kNothingToShare, "Share Error: attempting to share nothing!"}}));
     EXPECT_TRUE(platform.TakeCalls().shared.empty());
 }
 

@@ -226,7 +226,9 @@ TEST_F(ServicesSoundManager, SoundWithoutAClipIsSkippedWithOneLogLineAndNoLeaked
     EXPECT_EQ(sm->explode.simultaneousPlayCount, 0);
     EXPECT_EQ(sm->musicState, State::Stopped);
     EXPECT_TRUE(w.world.Audio().TakePlays().empty());
-    EXPECT_EQ(w.LogsWith("\"explode\"").size(), 1u);
+    const std::vector<engine::LogEntry> lines = w.LogsWith(MarquilGames::sound_log::kSoundSilent);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("\"explode\""), std::string::npos) << lines[0];
 
     Play(sm->coin);  // the others are unaffected
     EXPECT_EQ(OneShotVolumes(coinClip), std::vector<float>{1.0f});
@@ -242,7 +244,7 @@ TEST(ServicesSoundManagerNoSource, PlaysAreSkippedWithOneLogLine) {
     sm->ToggleMute();
     EXPECT_EQ(sm->coin.simultaneousPlayCount, 0);
     EXPECT_TRUE(w.world.Audio().TakePlays().empty());
-    EXPECT_EQ(w.LogsWith("no AudioSource").size(), 1u);
+    EXPECT_EQ(w.LogsWith(MarquilGames::sound_log::kNoAudioSource).size(), 1u);
 }
 
 TEST_F(ServicesSoundManager, StoppedPlaysGiveTheirSlotsBack) {

@@ -157,7 +157,7 @@ protected:
     }
 
     LogSink Sink() {
-        return [this](std::string_view line) { log_.emplace_back(line); };
+        return [this](LogCode code, std::string_view text) { log_.push_back({code, std::string(text)}); };
     }
 
     std::unique_ptr<StoredSettings> Open(FileOps* ops = nullptr) {
@@ -180,7 +180,7 @@ protected:
 
     fs::path dir_;
     fs::path file_;
-    std::vector<std::string> log_;
+    std::vector<LogEntry> log_;
 };
 
 // ---- Values --------------------------------------------------------------------------------------
@@ -485,8 +485,9 @@ protected:
         EXPECT_EQ(Files(), std::vector<std::string>{Aside(0)});
         EXPECT_EQ(ReadFile(dir_ / Aside(0)), bytes);
         ASSERT_EQ(log_.size(), 1u);
-        EXPECT_NE(log_[0].find(file_.string()), std::string::npos) << log_[0];
-        EXPECT_NE(log_[0].find((dir_ / Aside(0)).string()), std::string::npos) << log_[0];
+        EXPECT_EQ(log_[0].code, settings_log::kUnreadableMovedAside) << log_[0];
+        EXPECT_NE(log_[0].text.find(file_.string()), std::string::npos) << log_[0];
+        EXPECT_NE(log_[0].text.find((dir_ / Aside(0)).string()), std::string::npos) << log_[0];
     }
 };
 
@@ -521,13 +522,15 @@ TEST_F(SettingsDamagedFileTest, EachCorruptFileGetsItsOwnAsideNameAndTheNextSave
         auto settings = Open();
         EXPECT_FALSE(settings->HasKey("best"));
         ASSERT_EQ(log_.size(), 1u);
-        EXPECT_NE(log_[0].find(Aside(0)), std::string::npos) << log_[0];
+        EXPECT_EQ(log_[0].code, settings_log::kUnreadableMovedAside) << log_[0];
+        EXPECT_NE(log_[0].text.find(Aside(0)), std::string::npos) << log_[0];
     }
     WriteFile(file_, "second broken file\n");
     log_.clear();
     auto settings = Open();
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find(Aside(1)), std::string::npos) << log_[0];
+    EXPECT_EQ(log_[0].code, settings_log::kUnreadableMovedAside) << log_[0];
+    EXPECT_NE(log_[0].text.find(Aside(1)), std::string::npos) << log_[0];
     EXPECT_EQ(ReadFile(dir_ / Aside(0)), "first broken file\n");
     EXPECT_EQ(ReadFile(dir_ / Aside(1)), "second broken file\n");
     EXPECT_FALSE(settings->Dirty());  // nothing to save until the game changes something
@@ -557,7 +560,8 @@ TEST_F(SettingsDamagedFileTest, AFileThatCannotBeReadIsSetAsideLikeACorruptOne) 
     ASSERT_TRUE(ops.fired);
     EXPECT_FALSE(settings->HasKey("best"));
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find(std::strerror(EIO)), std::string::npos) << log_[0];
+    EXPECT_EQ(log_[0].code, settings_log::kUnreadableMovedAside) << log_[0];
+    EXPECT_NE(log_[0].text.find(std::strerror(EIO)), std::string::npos) << log_[0];
     EXPECT_EQ(ReadFile(dir_ / Aside(0)), good);
 }
 
@@ -568,7 +572,7 @@ TEST_F(SettingsDamagedFileTest, ACorruptFileThatCannotBeMovedAsideIsNeverSavedOv
     auto settings = Open(&ops);
     ASSERT_TRUE(ops.fired);
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("could not be moved aside"), std::string::npos) << log_[0];
+    EXPECT_EQ(log_[0].code, settings_log::kUnreadableKept) << log_[0];
 
     settings->SetInt("best", 1);
     ops.Arm({FailingOps::Call::Rename, 1, EACCES});
@@ -610,8 +614,8 @@ TEST_P(SettingsFailingSaveTest, FailsCleanlyAndALaterSaveSucceeds) {
     EXPECT_FALSE(settings->Save());
     ASSERT_TRUE(ops.fired) << "the save never made the call that was meant to fail";
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("Could not save settings to " + file_.string() + ": " + std::strerror(param.fault.error)),
-              std::string::npos)
+    EXPECT_EQ(log_[0].code, settings_log::kSaveFailed) << log_[0];
+    EXPECT_NE(log_[0].text.find(file_.string() + ": " + std::strerror(param.fault.error)), std::string::npos)
         << log_[0];
     EXPECT_TRUE(settings->Dirty());
     EXPECT_EQ(Files(), std::vector<std::string>{"settings.txt"});  // no temp file left behind
@@ -675,7 +679,8 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeCreatedFailsTheSaveWithALogLine) {
     settings->SetInt("best", 3);
     EXPECT_FALSE(settings->Save());
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("Could not save settings to " + file_.string()), std::string::npos) << log_[0];
+    EXPECT_EQ(log_[0].code, settings_log::kSaveFailed) << log_[0];
+    EXPECT_NE(log_[0].text.find(file_.string()), std::string::npos) << log_[0];
     EXPECT_TRUE(settings->Dirty());
     EXPECT_EQ(ReadFile(dir_ / "plain"), "a file where the folder should be");
 }
@@ -690,7 +695,8 @@ TEST_F(SettingsFileTest, AReadOnlyFolderFailsTheSaveAndKeepsTheOldFile) {
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     settings->SetInt("best", 2);
     EXPECT_FALSE(settings->Save());
-    EXPECT_EQ(log_.size(), 1u);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].code, settings_log::kSaveFailed) << log_[0];
     EXPECT_TRUE(settings->Dirty());
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(ReadFile(file_), before);

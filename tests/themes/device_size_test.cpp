@@ -7,6 +7,7 @@
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/ui/text.h"
 #include "themes/device_size.h"
+#include "tests/support/log_entries.h"
 
 namespace hop::testing {
 namespace {
@@ -39,7 +40,7 @@ TEST_P(DeviceSizeFigures, WritesBothFiguresIntoTheTextNamedTest) {
     } else {
         EXPECT_EQ(text->text, "unchanged");
         EXPECT_EQ(Device_Size::ScreenHeightInInches, 0.0f);
-        EXPECT_EQ(world.Log().Take().size(), 1u);
+        EXPECT_EQ(CodesOf(world.Log().TakeEntries()), std::vector<std::string>{"theme.deviceSize.noDensity"});
     }
 }
 
@@ -55,9 +56,10 @@ TEST(DeviceSize, WithoutTheTextItLogsInsteadOfFailing) {
     world.CreateObject("Diagnostics")->AddComponent<Device_Size>();
     world.Log().Take();
     world.Step(1.0f / 60);
-    const auto lines = world.Log().Take();
+    const std::vector<engine::LogEntry> lines = world.Log().TakeEntries();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"test\""), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].code, theme_log::kNoSizeText);
+    EXPECT_NE(lines[0].text.find("\"test\""), std::string::npos) << lines[0];
 }
 
 }  // namespace

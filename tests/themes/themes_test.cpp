@@ -14,6 +14,7 @@
 #include "themes/bg_changer.h"
 #include "themes/colors_manager.h"
 #include "themes/tiles_color_changer.h"
+#include "tests/support/log_entries.h"
 
 namespace hop::testing {
 namespace {
@@ -144,9 +145,9 @@ TEST(TileBlendWithoutDriver, ATileWithoutABgChangerLogsAndKeepsItsColour) {
     tile->CheckBgColor();
     world.Step(3);
     EXPECT_EQ(sprite->color, (Color{0.2f, 0.3f, 0.4f, 1}));
-    const auto lines = world.Log().Take();
+    const std::vector<engine::LogEntry> lines = world.Log().TakeEntries();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("found no BgChanger"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].code, theme_log::kTileNoBgChanger) << lines[0];
 }
 
 // --- the game scene's cycle ----------------------------------------------------------------
@@ -234,9 +235,9 @@ TEST_F(ThemeCycle, ASongWithoutAThemeFallsBackToSongZeroWithALogLine) {
     auto* layer = Changer().bgGameObjects[0]->GetComponent<engine::SpriteRenderer>();
     ASSERT_NE(layer->sprite, nullptr);
     EXPECT_EQ(layer->sprite->name, "BG/0/bg1");
-    bool logged = false;
-    for (const std::string& line : world.Log().Take()) logged |= line.find("No theme for song 99") != std::string::npos;
-    EXPECT_TRUE(logged);
+    const std::vector<engine::LogEntry> noTheme = WithCode(world.Log().TakeEntries(), theme_log::kNoThemeForSong);
+    ASSERT_FALSE(noTheme.empty());
+    EXPECT_NE(noTheme[0].text.find("99"), std::string::npos) << noTheme[0];
 }
 
 TEST_F(ThemeCycle, BackgroundsAreNotPaintedByAHeadlessRun) {
