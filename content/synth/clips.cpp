@@ -6,20 +6,36 @@
 #include "content/sounds.h"
 #include "content/synth/effects.h"
 #include "content/synth/song.h"
+#include "content/synth/song_peaks.h"
 
 namespace hop::synth {
 
 namespace {
+
 constexpr int kRate = 44100;
-}
+
+/// A song as the device hears it: made a slice at a time as it plays.
+class SongClipStream final : public engine::AudioStream {
+public:
+    SongClipStream(const content::SongInfo& song, std::uint32_t seed, float peak) : stream_(song, seed, kRate, peak) {}
+    long Frames() const override { return stream_.Frames(); }
+    void Seek(long frame) override { stream_.Seek(frame); }
+    void Read(std::span<float> out) override { stream_.Read(out); }
+
+private:
+    SongStream stream_;
+};
+
+}  // namespace
 
 std::unique_ptr<engine::AudioClip> MakeSongClip(int index) {
     if (index < 0 || index >= content::kSongCount) return nullptr;
     const content::SongInfo& song = content::Songs()[static_cast<std::size_t>(index)];
     const auto seed = static_cast<std::uint32_t>(index);
+    const float peak = SongPeak(index);
     return std::make_unique<engine::AudioClip>(
         "Songs/" + std::to_string(index), song.LengthSeconds(), [song, seed] { return RenderSong(song, seed, kRate); },
-        kRate, 2);
+        [song, seed, peak] { return std::make_unique<SongClipStream>(song, seed, peak); }, kRate, 2);
 }
 
 std::unique_ptr<engine::AudioClip> MakeEffectClip(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,7 +98,8 @@ Seam MeasureSeam(const std::vector<float>& s, int channel) {
 // ---- sox ----
 
 /// What the player hears of `clip` for `seconds`: played on a source (looped or as a
-/// one-shot) through the real OpenAL backend, mixed into memory on its loopback device.
+/// one-shot) through the real OpenAL backend, mixed into memory on its loopback device a
+/// game frame at a time, as the game runs it (a song streams: each frame queues its slices).
 std::vector<float> HeardThroughTheDevice(engine::AudioClip& clip, bool loop, double seconds) {
     engine::World world;
     engine::OpenAlBackend::Options options;
@@ -115,7 +117,11 @@ std::vector<float> HeardThroughTheDevice(engine::AudioClip& clip, bool loop, dou
         source->PlayOneShot(&clip);
     }
     std::vector<float> mix(2 * static_cast<std::size_t>(std::lround(seconds * clip.SampleRate())));
-    al->Render(mix);
+    const std::size_t frame = 2 * static_cast<std::size_t>(clip.SampleRate() / 60);
+    for (std::size_t at = 0; at < mix.size(); at += frame) {
+        world.Step(1.0f / 60.0f);
+        al->Render(std::span<float>(mix).subspan(at, std::min(frame, mix.size() - at)));
+    }
     return mix;
 }
 
