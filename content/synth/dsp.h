@@ -244,6 +244,8 @@ class VoiceSound {
 public:
     virtual ~VoiceSound() = default;
     virtual void Fill(float* out, int n) = 0;
+    /// The voice as it stands: its copy goes on with the same samples.
+    virtual std::unique_ptr<VoiceSound> Clone() const = 0;
 };
 
 template <class F>
@@ -253,6 +255,7 @@ public:
     void Fill(float* out, int n) override {
         for (int k = 0; k < n; ++k) out[k] = next_();
     }
+    std::unique_ptr<VoiceSound> Clone() const override { return std::make_unique<VoiceSoundOf>(*this); }
 
 private:
     F next_;

@@ -672,8 +672,13 @@ constexpr int kBlock = 256;
 }  // namespace
 
 struct SongStream::State {
-    State(const content::SongInfo& info, std::uint32_t seed, int sampleRate, float peak)
-        : song(info), writer(song, seed, sampleRate, 1, &score), gain(NormalisingGain(peak)) {
+    State(const content::SongInfo& info, std::uint32_t songSeed, int sampleRate, float songPeak)
+        : song(info),
+          seed(songSeed),
+          rate(sampleRate),
+          peak(songPeak),
+          writer(song, seed, rate, 1, &score),
+          gain(NormalisingGain(peak)) {
         // The furthest a voice rings past its bar's start: it may start 18 sixteenths in
         // (an echo) and hold a bar with its release.
         const double reach = 34 * writer.StepFrames() + 0.6 * sampleRate;
@@ -718,22 +723,29 @@ struct SongStream::State {
         std::erase_if(bus.waiting, [&](const Sounding& s) { return !s.voice.sound || over(s); });
     }
 
-    /// Adds what the bus's voices play in [position, position + frames) to its mix; a voice
-    /// that started before (after a seek) is first played silently up to there.
+    /// Plays the voices that started before `position` (after a seek) silently up to it.
+    void CatchUp(Bus& bus) const {
+        float block[kBlock];
+        for (Sounding& s : bus.sounding) {
+            const auto from = static_cast<int>(std::max(position, s.voice.start) - s.voice.start);
+            while (s.made < from) {
+                const int n = std::min(kBlock, from - s.made);
+                s.voice.sound->Fill(block, n);
+                s.made += n;
+            }
+        }
+    }
+
+    /// Adds what the bus's voices play in [position, position + frames) to its mix.
     void MixBus(Bus& bus, int frames) {
+        CatchUp(bus);
         bus.mix.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
         const long end = position + frames;
         float block[kBlock];
         for (Sounding& s : bus.sounding) {
             const VoiceShape& shape = s.voice.shape;
             const long start = s.voice.start;
-            const auto from = static_cast<int>(std::max(position, start) - start);
             const auto to = static_cast<int>(std::min(end, start + shape.length) - start);
-            while (s.made < from) {
-                const int n = std::min(kBlock, from - s.made);
-                s.voice.sound->Fill(block, n);
-                s.made += n;
-            }
             while (s.made < to) {
                 const int n = std::min(kBlock, to - s.made);
                 s.voice.sound->Fill(block, n);
@@ -785,6 +797,31 @@ struct SongStream::State {
         }
     }
 
+    /// Does now what the next Read would first do to reach `position`.
+    void Prepare() {
+        while (BarStart(nextBar) < position) Compose(nextBar++);
+        for (Bus& bus : buses) {
+            Admit(bus, position);
+            CatchUp(bus);
+        }
+    }
+
+    /// Takes on where `other` stands, its voices copied as they sound.
+    void CopyPlay(const State& other) {
+        position = other.position;
+        nextBar = other.nextBar;
+        for (std::size_t b = 0; b < buses.size(); ++b) {
+            auto copy = [](const std::vector<Sounding>& from, std::vector<Sounding>& to) {
+                to.clear();
+                for (const Sounding& s : from) {
+                    to.push_back({ScoredVoice{s.voice.start, s.voice.shape, s.voice.sound->Clone()}, s.order, s.made});
+                }
+            };
+            copy(other.buses[b].waiting, buses[b].waiting);
+            copy(other.buses[b].sounding, buses[b].sounding);
+        }
+    }
+
     void Seek(long frame) {
         const long songFrames = writer.Frames();
         frame %= songFrames;
@@ -800,6 +837,9 @@ struct SongStream::State {
     }
 
     content::SongInfo song;
+    std::uint32_t seed;
+    int rate;
+    float peak;
     Score score;
     SongWriter writer;
     float gain;
@@ -815,12 +855,18 @@ SongStream::SongStream(const content::SongInfo& song, std::uint32_t seed, int sa
     state_->Seek(0);
 }
 
+SongStream::SongStream(const SongStream& other)
+    : state_(std::make_unique<State>(other.state_->song, other.state_->seed, other.state_->rate, other.state_->peak)) {
+    state_->CopyPlay(*other.state_);
+}
+
 SongStream::~SongStream() = default;
 SongStream::SongStream(SongStream&&) noexcept = default;
 SongStream& SongStream::operator=(SongStream&&) noexcept = default;
 
 int SongStream::Frames() const { return state_->writer.Frames(); }
 void SongStream::Seek(long frame) { state_->Seek(frame); }
+void SongStream::Prepare() { state_->Prepare(); }
 void SongStream::Read(std::span<float> out) { state_->Read(out); }
 
 }  // namespace hop::synth

@@ -33,6 +33,8 @@ float MeasureSongPeak(const content::SongInfo& song, std::uint32_t seed, int sam
 class SongStream {
 public:
     SongStream(const content::SongInfo& song, std::uint32_t seed, int sampleRate, float peak);
+    /// A stream that goes on from where `other` stands, with the same frames.
+    SongStream(const SongStream& other);
     ~SongStream();
     SongStream(SongStream&&) noexcept;
     SongStream& operator=(SongStream&&) noexcept;
@@ -43,6 +45,9 @@ public:
     /// voices already sounding there are first played silently up to it: a seek into the
     /// song costs up to a few seconds of those voices.
     void Seek(long frame);
+    /// Plays the voices sounding at the position up to it now rather than in the next Read:
+    /// a prepared stream kept aside starts the song again cheaply, copied.
+    void Prepare();
     /// Writes the next out.size() / 2 frames, interleaved stereo.
     void Read(std::span<float> out);
 

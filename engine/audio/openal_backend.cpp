@@ -390,6 +390,7 @@ void OpenAlBackend::Update(double time) {
     for (auto& e : clips_) {
         if (e->job && e->job->Done()) Adopt(*e);
     }
+    int started = 0;
     for (Voice& v : voices_) {
         if (!v.owner) continue;
         if (v.askedAt < 0) v.askedAt = time;
@@ -397,6 +398,7 @@ void OpenAlBackend::Update(double time) {
             // In step with the clock the game has run on meanwhile.
             if (Streamed(v)) {
                 StartStream(v, time - v.askedAt, time);
+                ++started;
             } else if (v.clip->buffer) {
                 Bind(v, time - v.askedAt);
             } else {
@@ -419,8 +421,10 @@ void OpenAlBackend::Update(double time) {
     }
     // The frame's slices: each to the stream nearest to running dry, until all are far
     // enough ahead or the frame has made its share. A paused stream is not heard, so it
-    // stays ahead and costs nothing.
-    for (int made = 0; made < options_.streamSlicesPerUpdate; ++made) {
+    // stays ahead and costs nothing. A stream's start has cost its frame the voices it
+    // caught up with: that frame makes each new stream its first slice and no more.
+    const int share = started > 0 ? started : options_.streamSlicesPerUpdate;
+    for (int made = 0; made < share; ++made) {
         Voice* neediest = nullptr;
         long least = 0;
         for (Voice& v : voices_) {

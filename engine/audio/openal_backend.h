@@ -40,7 +40,8 @@ public:
         /// ...kept this far ahead of what is heard (the longest frame it rides out)...
         double streamAheadSeconds = 0.4;
         /// ...made at most this many a frame, all streams together: what a frame can cost
-        /// (a song's slice takes about 0.1 ms here, a few times that in a phone's browser).
+        /// (a song's slice takes well under 0.1 ms here, a few times that in a phone's
+        /// browser). A frame that starts a stream makes it one slice, nothing else.
         int streamSlicesPerUpdate = 3;
     };
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "content/song_catalogue.h"
+#include "content/synth/clips.h"
 #include "content/synth/song.h"
 #include "content/synth/song_peaks.h"
+#include "engine/audio/audio_clip.h"
 
 namespace hop::testing {
 namespace {
@@ -127,6 +129,24 @@ TEST(AudioSongStream, SeekingBackReplaysTheSameFrames) {
     stream.Seek(2 * kLowRate);
     const std::vector<float> again = Read(stream, 3 * kLowRate, {37});
     EXPECT_EQ(std::vector<float>(first.begin() + 4 * kLowRate, first.end()), again);
+}
+
+// A game song's clip keeps a stream ready at its first frame after the first start: every
+// start after it is a copy of that, and every one streams the whole render.
+TEST(AudioSongStream, EveryStartOfAGameSongsClipIsItsWholeRender) {
+    std::unique_ptr<engine::AudioClip> clip = synth::MakeSongClip(1);
+    const std::vector<float>& whole = Whole(1, kRate);
+    std::unique_ptr<engine::AudioStream> first = clip->OpenStream();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Frames(), synth::SongFrames(Song(1), kRate));
+    std::vector<float> a(2 * 44100), b(2 * 44100);
+    first->Read(std::span<float>(a).first(2048));
+    std::unique_ptr<engine::AudioStream> second = clip->OpenStream();  // while the first plays on
+    second->Read(b);
+    first->Read(std::span<float>(a).subspan(2048));
+    EXPECT_EQ(FirstDifference(a, whole, 0), -1);
+    EXPECT_EQ(FirstDifference(b, whole, 0), -1);
+    EXPECT_TRUE(clip->Pending()) << "streaming made nothing whole";
 }
 
 }  // namespace
