@@ -456,7 +456,8 @@ void OpenAlBackend::Update(double time) {
 
 void OpenAlBackend::StartStream(Voice& v, double offsetSeconds, double time) {
     Feed& feed = v.feed;
-    if (!feed.stream) feed.stream = v.asset->OpenStream();
+    const bool reopened = feed.stream != nullptr;  // the device went away under it
+    if (!reopened) feed.stream = v.asset->OpenStream();
     feed.frames = feed.stream ? feed.stream->Frames() : 0;
     long offset = std::max(0L, std::lround(offsetSeconds * v.asset->SampleRate()));
     if (v.loop && feed.frames > 0) offset %= feed.frames;
@@ -469,7 +470,7 @@ void OpenAlBackend::StartStream(Voice& v, double offsetSeconds, double time) {
         Free(v);  // it would have ended already
         return;
     }
-    if (offset > 0) feed.stream->Seek(offset);
+    if (offset > 0 || reopened) feed.stream->Seek(offset);
     feed.cursor = offset;
     feed.heard = offset;
     feed.heardAt = time;

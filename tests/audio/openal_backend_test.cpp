@@ -458,17 +458,23 @@ TEST_F(AudioOpenAlStream, MutedStreamKeepsItsPlace) {
     EXPECT_LT(Worst(after, Stairs, 5 * kFrame, kFrame), 1e-4);  // OpenAL fades the gain back over a frame
 }
 
-// A lost device takes the queue with it; on the new one the song goes on where the clock says.
-TEST_F(AudioOpenAlStream, ReopenedDeviceStreamsOnWhereTheClockSays) {
+class AudioOpenAlStreamReopen : public AudioOpenAlStream, public ::testing::WithParamInterface<int> {};
+
+// A lost device takes the queue with it; on the new one the song goes on where the clock
+// says, also when that is its first frame again (60 frames: one pass of the loop).
+TEST_P(AudioOpenAlStreamReopen, ReopenedDeviceStreamsOnWhereTheClockSays) {
+    const int frames = GetParam();
     source->clip = stairs.get();
     source->loop = true;
     source->Play();
-    Step(2);
+    Step(frames);
     ASSERT_TRUE(al->Reopen());
     EXPECT_EQ(al->StreamBuffers(), 0);
     const std::vector<float> heard = Step(2);
-    EXPECT_LT(Worst(heard, Stairs, 2 * kFrame, kFrame), 1e-4);  // faded in over the first frame
+    EXPECT_LT(Worst(heard, Stairs, frames * kFrame, kFrame), 1e-4);  // faded in over the first frame
 }
+
+INSTANTIATE_TEST_SUITE_P(AudioOpenAlStream, AudioOpenAlStreamReopen, ::testing::Values(2, 60));
 
 // A frame longer than the queue (the device mixed on while the game stood still): the
 // song is silent for the rest of it and then goes on where the clock says, in step with the run.
