@@ -60,8 +60,14 @@ void BM_SongStreaming(benchmark::State& state) {
     double first = 0;
     int latency = -1;
     std::size_t allocs = 0;
+    // Not timed: a song played first, as in a running game (OpenAL's first buffers, the
+    // pages the mix touches); with `again` it is the very clip the timed starts replay.
     const bool again = state.range(2) != 0;
-    if (again) rig.clips.push_back(hop::synth::MakeSongClip(song));
+    rig.clips.push_back(hop::synth::MakeSongClip(again ? song : (song + 1) % 38));
+    rig.source->clip = rig.clips.back().get();
+    rig.source->Play();
+    for (int f = 0; f < 30; ++f) rig.Frame();
+    rig.source->Stop();
     for (auto _ : state) {
         if (!again) rig.clips.push_back(hop::synth::MakeSongClip(song));
         rig.source->clip = rig.clips.back().get();
@@ -108,6 +114,45 @@ BENCHMARK(BM_SongStreaming)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The first start of each of the 38 songs, on a fresh clip: the frame that asks for it and
+// the two after. worst_ms is the slowest of those frames over the library, at `song`.
+void BM_SongFirstStarts(benchmark::State& state) {
+    Rig rig(engine::ClipRenderer::Mode::Synchronous);
+    if (!rig.al) {
+        state.SkipWithError("no OpenAL loopback device");
+        return;
+    }
+    rig.clips.push_back(hop::synth::MakeSongClip(37));  // warms the device, not timed
+    rig.source->clip = rig.clips.back().get();
+    rig.source->Play();
+    for (int f = 0; f < 30; ++f) rig.Frame();
+    double worst = 0, sum = 0;
+    int slowest = -1, count = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (int song = 0; song < 38; ++song) {
+            rig.clips.push_back(hop::synth::MakeSongClip(song));
+            rig.source->clip = rig.clips.back().get();
+            rig.source->Play();
+            for (int f = 0; f < 3; ++f) {
+                const auto t0 = std::chrono::steady_clock::now();
+                rig.world.Step(1.0f / 60.0f);
+                const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                rig.al->Render(rig.mix);
+                total += t;
+                if (f == 0) sum += t, ++count;
+                if (t > worst) worst = t, slowest = song;
+            }
+            rig.source->Stop();
+        }
+        state.SetIterationTime(total);
+    }
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["song"] = slowest;
+    state.counters["mean_first_frame_ms"] = sum / count * 1e3;
+}
+BENCHMARK(BM_SongFirstStarts)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Steady play: a frame with three overlapping effects started over a looping song, mixed.
 // Nothing may allocate once every clip is uploaded.
