@@ -6,7 +6,8 @@
 
 namespace hop::synth {
 
-/// "Songs/<index>" with the catalogue length; its samples are synthesised on first use.
+/// "Songs/<index>" with the catalogue length; its samples are synthesised on first use, or
+/// streamed as it plays (the device's way: a whole song at once would stall a frame).
 /// Null for an index outside the catalogue.
 std::unique_ptr<engine::AudioClip> MakeSongClip(int index);
 

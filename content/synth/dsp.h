@@ -3,7 +3,10 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Building blocks of our synth: cheap oscillators, envelopes, filters, noise and the
@@ -207,13 +210,76 @@ private:
     long frame_;
 };
 
+/// How a voice lies in the mix: its length, its gain on each side and its fades. A voice
+/// mixed at once and one mixed a slice at a time both go through it, so both give the same
+/// samples to the bit. Every voice fades in over 1 ms and out over 4 ms so nothing starts
+/// or stops on a step.
+struct VoiceShape {
+    VoiceShape(int frames, float gain, float pan, float rate)
+        : length(frames),
+          fadeIn(std::max(1, static_cast<int>(0.001f * rate))),
+          fadeOut(std::max(1, static_cast<int>(0.004f * rate))),
+          inFade(1.0f / static_cast<float>(fadeIn)),
+          outFade(1.0f / static_cast<float>(fadeOut)) {
+        const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * std::numbers::pi_v<float>;
+        left = gain * std::cos(angle) * std::numbers::sqrt2_v<float>;
+        right = gain * std::sin(angle) * std::numbers::sqrt2_v<float>;
+    }
+    /// Sample `i` of the voice, `s`, with the fades applied.
+    float Faded(float s, int i) const {
+        if (i < fadeIn) s *= static_cast<float>(i) * inFade;
+        const int remaining = length - 1 - i;
+        if (remaining < fadeOut) s *= static_cast<float>(remaining) * outFade;
+        return s;
+    }
+
+    int length;
+    int fadeIn, fadeOut;
+    float inFade, outFade;
+    float left = 0, right = 0;
+};
+
+/// A voice's samples, made a block at a time; its state carries from block to block.
+class VoiceSound {
+public:
+    virtual ~VoiceSound() = default;
+    virtual void Fill(float* out, int n) = 0;
+    /// The voice as it stands: its copy goes on with the same samples.
+    virtual std::unique_ptr<VoiceSound> Clone() const = 0;
+};
+
+template <class F>
+class VoiceSoundOf final : public VoiceSound {
+public:
+    explicit VoiceSoundOf(F next) : next_(std::move(next)) {}
+    void Fill(float* out, int n) override {
+        for (int k = 0; k < n; ++k) out[k] = next_();
+    }
+    std::unique_ptr<VoiceSound> Clone() const override { return std::make_unique<VoiceSoundOf>(*this); }
+
+private:
+    F next_;
+};
+
+/// A voice written but not mixed yet: a stream mixes it when its slices come.
+struct ScoredVoice {
+    long start;  ///< frame from the start of the performance (before any wrap)
+    VoiceShape shape;
+    std::unique_ptr<VoiceSound> sound;
+};
+
 /// Interleaved stereo the voices add into. A looping buffer wraps what runs past its end
 /// into its start, so a song's tails ring on into the next pass and the seam is seamless;
-/// otherwise the overhang is dropped.
+/// otherwise the overhang is dropped. A scoring buffer holds no samples: it hands each voice
+/// to its score instead, for a stream to mix later (the voice's sound must then own its
+/// state: capture by value).
 class StereoBuffer {
 public:
     StereoBuffer(int frames, float rate, bool loop)
         : frames_(frames), rate_(rate), loop_(loop), data_(static_cast<std::size_t>(frames) * 2, 0.0f) {}
+    /// A looping buffer of `frames` whose voices go to `score`.
+    StereoBuffer(int frames, float rate, std::vector<ScoredVoice>* score)
+        : frames_(frames), rate_(rate), loop_(true), score_(score) {}
 
     int Frames() const { return frames_; }
     float Rate() const { return rate_; }
@@ -222,38 +288,31 @@ public:
     FrameIndex At(float seconds) const { return FrameIndex(std::lround(seconds * rate_)); }
 
     /// Adds a mono voice from `start` for `length` frames, panned (-1 left .. 1 right).
-    /// Every voice fades in over 1 ms and out over 4 ms so nothing starts or stops on a step.
     template <class F>
     void Voice(FrameIndex start, int length, float gain, float pan, F&& next) {
         if (frames_ <= 0 || length <= 0) return;
         length = std::min(length, frames_);
-        const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * std::numbers::pi_v<float>;
-        const float gl = gain * std::cos(angle) * std::numbers::sqrt2_v<float>;
-        const float gr = gain * std::sin(angle) * std::numbers::sqrt2_v<float>;
-        const int fadeIn = std::max(1, static_cast<int>(0.001f * rate_));
-        const int fadeOut = std::max(1, static_cast<int>(0.004f * rate_));
+        const VoiceShape shape(length, gain, pan, rate_);
+        if (score_) {
+            score_->push_back({start.Value(), shape, std::make_unique<VoiceSoundOf<std::decay_t<F>>>(std::forward<F>(next))});
+            return;
+        }
         long j = start.Value() % frames_;
         if (j < 0) j += frames_;
         // Render in blocks into a local scratch so the voice's state stays in registers.
-        const float inFade = 1.0f / static_cast<float>(fadeIn);
-        const float outFade = 1.0f / static_cast<float>(fadeOut);
         constexpr int kBlock = 256;
         float block[kBlock];
         for (int i0 = 0; i0 < length; i0 += kBlock) {
             const int n = std::min(kBlock, length - i0);
             for (int k = 0; k < n; ++k) block[k] = next();
             for (int k = 0; k < n; ++k) {
-                const int i = i0 + k;
-                float s = block[k];
-                    if (i < fadeIn) s *= static_cast<float>(i) * inFade;
-                const int left = length - 1 - i;
-                if (left < fadeOut) s *= static_cast<float>(left) * outFade;
+                const float s = shape.Faded(block[k], i0 + k);
                 if (j >= frames_) {
                     if (!loop_) return;
                     j -= frames_;
                 }
-                data_[static_cast<std::size_t>(j) * 2] += s * gl;
-                data_[static_cast<std::size_t>(j) * 2 + 1] += s * gr;
+                data_[static_cast<std::size_t>(j) * 2] += s * shape.left;
+                data_[static_cast<std::size_t>(j) * 2 + 1] += s * shape.right;
                 ++j;
             }
         }
@@ -264,14 +323,24 @@ private:
     float rate_;
     bool loop_;
     std::vector<float> data_;
+    std::vector<ScoredVoice>* score_ = nullptr;
 };
+
+/// The loudest magnitude among the samples: what Normalise scales to its peak.
+inline float PeakOf(const std::vector<float>& samples) {
+    float m = 0;
+    for (float s : samples) m = std::max(m, std::fabs(s));
+    return m;
+}
+
+/// The gain that takes a mix whose loudest sample is `loudest` to `peak`.
+inline float NormalisingGain(float loudest, float peak = 0.891f) { return peak / loudest; }
 
 /// Scales the samples so the loudest is at `peak` (about -1 dBFS by default).
 inline void Normalise(std::vector<float>& samples, float peak = 0.891f) {
-    float m = 0;
-    for (float s : samples) m = std::max(m, std::fabs(s));
+    const float m = PeakOf(samples);
     if (m <= 0) return;
-    const float g = peak / m;
+    const float g = NormalisingGain(m, peak);
     for (float& s : samples) s *= g;
 }
 

@@ -1,7 +1,4 @@
-// Sample loops are the hot path; optimise them in unoptimised (sanitiser) builds too.
-#if defined(__GNUC__) && !defined(__clang__) && !defined(__OPTIMIZE__)
-#pragma GCC optimize("O2")
-#endif
+// Sample loops are the hot path: the build optimises this file in debug builds too.
 #include "content/synth/effects.h"
 
 #include <array>

@@ -1,11 +1,9 @@
-// Sample loops are the hot path; optimise them in unoptimised (sanitiser) builds too.
-#if defined(__GNUC__) && !defined(__clang__) && !defined(__OPTIMIZE__)
-#pragma GCC optimize("O2")
-#endif
+// Sample loops are the hot path: the build optimises this file in debug builds too.
 #include "content/synth/song.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -112,16 +110,25 @@ Phrase MakePhrase(Rng& rng, float density, float sixteenths, int lowest, int hig
     return p;
 }
 
+/// The voices of a song written for a stream, per bus, in the order they were written.
+struct Score {
+    std::vector<ScoredVoice> main;
+    std::vector<ScoredVoice> pumped;
+};
+
 class SongWriter {
 public:
-    SongWriter(const content::SongInfo& song, std::uint32_t seed, int sampleRate, int passes)
+    /// Mixes `passes` of the song into its buffers; with a score, writes its voices there
+    /// instead, a bar at a time (ComposeBar), and mixes nothing.
+    SongWriter(const content::SongInfo& song, std::uint32_t seed, int sampleRate, int passes, Score* score = nullptr)
         : song_(song),
           passes_(std::max(1, passes)),
           rate_(static_cast<float>(sampleRate)),
           step_(static_cast<double>(sampleRate) * 15.0 / song.bpm),
           frames_(SongFrames(song, sampleRate)),
-          main_(frames_ * passes_, rate_, passes_ == 1),
-          pumped_(frames_ * passes_, rate_, passes_ == 1),
+          main_(score ? StereoBuffer(frames_, rate_, &score->main) : StereoBuffer(frames_ * passes_, rate_, passes_ == 1)),
+          pumped_(score ? StereoBuffer(frames_, rate_, &score->pumped)
+                        : StereoBuffer(frames_ * passes_, rate_, passes_ == 1)),
           seed_(seed),
           rng_(seed * 7919u + static_cast<std::uint32_t>(song.bpm) * 31u + static_cast<std::uint32_t>(song.key)),
           plan_(PlanBars(song.bars)) {
@@ -159,18 +166,41 @@ public:
         funk_ = kFunk[static_cast<std::size_t>(rng_.Below(3))];
     }
 
+    /// Every pass mixed, before normalising.
     std::vector<float> Render() {
         for (int pass = 0; pass < passes_; ++pass) {
-            passStart_ = static_cast<long>(pass) * frames_;
-            for (int bar = 0; bar < song_.bars; ++bar) {
-                const BarPlan& b = plan_[static_cast<std::size_t>(bar)];
-                Drums(bar, b);
-                Bass(bar, b);
-                Chords(bar, b);
-                Lead(bar, b);
-            }
+            for (int bar = 0; bar < song_.bars; ++bar) ComposeBar(pass, bar);
         }
         return Mix();
+    }
+
+    /// Writes the voices of `bar` in `pass` (negative: before the first), each from where
+    /// it starts in the performance.
+    void ComposeBar(long pass, int bar) {
+        passStart_ = pass * frames_;
+        const BarPlan& b = plan_[static_cast<std::size_t>(bar)];
+        Drums(bar, b);
+        Bass(bar, b);
+        Chords(bar, b);
+        Lead(bar, b);
+    }
+
+    int Frames() const { return frames_; }
+    int Bars() const { return song_.bars; }
+    double StepFrames() const { return step_; }
+    /// Where `bar` of `pass` starts in the performance.
+    long BarStart(long pass, int bar) const { return pass * frames_ + std::lround(bar * 16 * step_); }
+
+    /// The pumped bus's gain at `frame` of the song: it ducks after every beat and swells back.
+    float Pump(long frame) const {
+        const float depth = song_.genre == Genre::Edm ? 0.75f : (song_.genre == Genre::Dance ? 0.4f : 0.0f);
+        const double beat = step_ * 4.0;
+        const double duck = 0.004 * rate_;  // frames to reach the dip
+        const double pos = static_cast<double>(frame) / beat;
+        const double p = pos - std::floor(pos);
+        const double since = p * beat;
+        const double recover = (1.0 - p) * (1.0 - p) * (1.0 - p);
+        return static_cast<float>(1.0 - depth * recover * std::min(1.0, since / duck));
     }
 
 private:
@@ -558,24 +588,16 @@ private:
         }
     }
 
-    // Sidechain-like pumping: the pumped bus ducks after every beat and swells back.
+    // Sidechain-like pumping: the pumped bus joins the main one at the beat's gain.
     std::vector<float> Mix() {
         std::vector<float>& out = main_.Data();
         const std::vector<float>& pumped = pumped_.Data();
-        const float depth = song_.genre == Genre::Edm ? 0.75f : (song_.genre == Genre::Dance ? 0.4f : 0.0f);
-        const double beat = step_ * 4.0;
-        const double duck = 0.004 * rate_;  // frames to reach the dip
         const int total = frames_ * passes_;
         for (int f = 0; f < total; ++f) {
-            const double pos = (f % frames_) / beat;
-            const double p = pos - std::floor(pos);
-            const double since = p * beat;
-            const double recover = (1.0 - p) * (1.0 - p) * (1.0 - p);
-            const float g = static_cast<float>(1.0 - depth * recover * std::min(1.0, since / duck));
+            const float g = Pump(f % frames_);
             out[static_cast<std::size_t>(f) * 2] += pumped[static_cast<std::size_t>(f) * 2] * g;
             out[static_cast<std::size_t>(f) * 2 + 1] += pumped[static_cast<std::size_t>(f) * 2 + 1] * g;
         }
-        Normalise(out);
         return std::move(out);
     }
 
@@ -612,11 +634,239 @@ int SongFrames(const content::SongInfo& song, int sampleRate) {
 }
 
 std::vector<float> RenderSong(const content::SongInfo& song, std::uint32_t seed, int sampleRate) {
-    return SongWriter(song, seed, sampleRate, 1).Render();
+    std::vector<float> samples = SongWriter(song, seed, sampleRate, 1).Render();
+    Normalise(samples);
+    return samples;
 }
 
 std::vector<float> RenderSongPasses(const content::SongInfo& song, std::uint32_t seed, int sampleRate, int passes) {
-    return SongWriter(song, seed, sampleRate, passes).Render();
+    std::vector<float> samples = SongWriter(song, seed, sampleRate, passes).Render();
+    Normalise(samples);
+    return samples;
 }
+
+float MeasureSongPeak(const content::SongInfo& song, std::uint32_t seed, int sampleRate) {
+    return PeakOf(SongWriter(song, seed, sampleRate, 1).Render());
+}
+
+// ---- the stream ----------------------------------------------------------------------------
+
+namespace {
+
+/// A written voice on its way through the stream: `order` is where the whole render adds
+/// it (bar, then the order written), which a frame's sum keeps so that it rounds alike.
+struct Sounding {
+    ScoredVoice voice;
+    std::int64_t order;
+    int made = 0;  ///< samples made so far
+};
+
+struct Bus {
+    std::vector<Sounding> waiting;   // written, not started by the end of the last slice
+    std::vector<Sounding> sounding;  // in `order`
+    std::vector<float> mix;          // the slice being made
+};
+
+constexpr int kBlock = 256;
+
+}  // namespace
+
+struct SongStream::State {
+    State(const content::SongInfo& info, std::uint32_t songSeed, int sampleRate, float songPeak)
+        : song(info),
+          seed(songSeed),
+          rate(sampleRate),
+          peak(songPeak),
+          writer(song, seed, rate, 1, &score),
+          gain(NormalisingGain(peak)) {
+        // The furthest a voice rings past its bar's start: it may start 18 sixteenths in
+        // (an echo) and hold a bar with its release.
+        const double reach = 34 * writer.StepFrames() + 0.6 * sampleRate;
+        reachFrames = std::lround(reach);
+        lookbackBars = static_cast<int>(std::ceil(reach / (16 * writer.StepFrames())));
+    }
+
+    long BarStart(long bar) const {
+        const long bars = writer.Bars();
+        const long pass = bar >= 0 ? bar / bars : -((-bar + bars - 1) / bars);
+        return writer.BarStart(pass, static_cast<int>(bar - pass * bars));
+    }
+
+    void Compose(long bar) {
+        const long bars = writer.Bars();
+        const long pass = bar >= 0 ? bar / bars : -((-bar + bars - 1) / bars);
+        const int inPass = static_cast<int>(bar - pass * bars);
+        writer.ComposeBar(pass, inPass);
+        const long barStart = BarStart(bar);
+        auto take = [&](std::vector<ScoredVoice>& written, Bus& bus) {
+            for (std::size_t k = 0; k < written.size(); ++k) {
+                assert(written[k].start + written[k].shape.length <= barStart + reachFrames && "a voice outlasts the lookback");
+                (void)barStart;
+                bus.waiting.push_back({std::move(written[k]), (std::int64_t{inPass} << 32) + static_cast<std::int64_t>(k)});
+            }
+            written.clear();
+        };
+        take(score.main, buses[0]);
+        take(score.pumped, buses[1]);
+    }
+
+    /// Starts the waiting voices that begin before `end`, in order; drops those already over.
+    void Admit(Bus& bus, long end) const {
+        auto over = [&](const Sounding& s) { return s.voice.start + s.voice.shape.length <= position; };
+        for (Sounding& s : bus.waiting) {
+            if (s.voice.start >= end || over(s)) continue;
+            auto at = std::upper_bound(bus.sounding.begin(), bus.sounding.end(), s.order,
+                                       [](std::int64_t order, const Sounding& t) { return order < t.order; });
+            bus.sounding.insert(at, std::move(s));
+            s.voice.sound = nullptr;  // taken
+        }
+        std::erase_if(bus.waiting, [&](const Sounding& s) { return !s.voice.sound || over(s); });
+    }
+
+    /// Plays the voices that started before `position` (after a seek) silently up to it.
+    void CatchUp(Bus& bus) const {
+        float block[kBlock];
+        for (Sounding& s : bus.sounding) {
+            const auto from = static_cast<int>(std::max(position, s.voice.start) - s.voice.start);
+            while (s.made < from) {
+                const int n = std::min(kBlock, from - s.made);
+                s.voice.sound->Fill(block, n);
+                s.made += n;
+            }
+        }
+    }
+
+    /// Adds what the bus's voices play in [position, position + frames) to its mix.
+    void MixBus(Bus& bus, int frames) {
+        CatchUp(bus);
+        bus.mix.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+        const long end = position + frames;
+        float block[kBlock];
+        for (Sounding& s : bus.sounding) {
+            const VoiceShape& shape = s.voice.shape;
+            const long start = s.voice.start;
+            const auto to = static_cast<int>(std::min(end, start + shape.length) - start);
+            while (s.made < to) {
+                const int n = std::min(kBlock, to - s.made);
+                s.voice.sound->Fill(block, n);
+                for (int k = 0; k < n; ++k) {
+                    const int i = s.made + k;
+                    const float x = shape.Faded(block[k], i);
+                    const auto j = static_cast<std::size_t>(start + i - position) * 2;
+                    bus.mix[j] += x * shape.left;
+                    bus.mix[j + 1] += x * shape.right;
+                }
+                s.made += n;
+            }
+        }
+        std::erase_if(bus.sounding, [](const Sounding& s) { return s.made == s.voice.shape.length; });
+    }
+
+    void Read(std::span<float> out) {
+        const auto frames = static_cast<int>(out.size() / 2);
+        const long end = position + frames;
+        while (BarStart(nextBar) < end) Compose(nextBar++);
+        for (Bus& bus : buses) {
+            Admit(bus, end);
+            MixBus(bus, frames);
+        }
+        const std::vector<float>& main = buses[0].mix;
+        const std::vector<float>& pumped = buses[1].mix;
+        const long songFrames = writer.Frames();
+        for (int k = 0; k < frames; ++k) {
+            long f = position + k;
+            if (f >= songFrames) f -= songFrames;
+            const float g = writer.Pump(f);
+            const auto i = static_cast<std::size_t>(k) * 2;
+            float left = main[i];
+            left += pumped[i] * g;
+            float right = main[i + 1];
+            right += pumped[i + 1] * g;
+            out[i] = left * gain;
+            out[i + 1] = right * gain;
+        }
+        position = end;
+        // One pass on, the same frames again: the numbers stay small however long it loops.
+        if (position >= songFrames) {
+            position -= songFrames;
+            nextBar -= writer.Bars();
+            for (Bus& bus : buses) {
+                for (Sounding& s : bus.waiting) s.voice.start -= songFrames;
+                for (Sounding& s : bus.sounding) s.voice.start -= songFrames;
+            }
+        }
+    }
+
+    /// Does now what the next Read would first do to reach `position`.
+    void Prepare() {
+        while (BarStart(nextBar) < position) Compose(nextBar++);
+        for (Bus& bus : buses) {
+            Admit(bus, position);
+            CatchUp(bus);
+        }
+    }
+
+    /// Takes on where `other` stands, its voices copied as they sound.
+    void CopyPlay(const State& other) {
+        position = other.position;
+        nextBar = other.nextBar;
+        for (std::size_t b = 0; b < buses.size(); ++b) {
+            auto copy = [](const std::vector<Sounding>& from, std::vector<Sounding>& to) {
+                to.clear();
+                for (const Sounding& s : from) {
+                    to.push_back({ScoredVoice{s.voice.start, s.voice.shape, s.voice.sound->Clone()}, s.order, s.made});
+                }
+            };
+            copy(other.buses[b].waiting, buses[b].waiting);
+            copy(other.buses[b].sounding, buses[b].sounding);
+        }
+    }
+
+    void Seek(long frame) {
+        const long songFrames = writer.Frames();
+        frame %= songFrames;
+        if (frame < 0) frame += songFrames;
+        for (Bus& bus : buses) {
+            bus.waiting.clear();
+            bus.sounding.clear();
+        }
+        position = frame;
+        long bar = 0;
+        while (bar + 1 < writer.Bars() && BarStart(bar + 1) <= frame) ++bar;
+        nextBar = bar - lookbackBars;
+    }
+
+    content::SongInfo song;
+    std::uint32_t seed;
+    int rate;
+    float peak;
+    Score score;
+    SongWriter writer;
+    float gain;
+    long reachFrames = 0;
+    int lookbackBars = 1;
+    long position = 0;  // the performance's frame the next Read starts at, within the first pass
+    long nextBar = 0;   // the bar composed next, counted from the first pass's first
+    std::array<Bus, 2> buses;  // main and pumped
+};
+
+SongStream::SongStream(const content::SongInfo& song, std::uint32_t seed, int sampleRate, float peak)
+    : state_(std::make_unique<State>(song, seed, sampleRate, peak)) {
+    state_->Seek(0);
+}
+
+SongStream::SongStream(const SongStream& other)
+    : state_(std::make_unique<State>(other.state_->song, other.state_->seed, other.state_->rate, other.state_->peak)) {
+    state_->CopyPlay(*other.state_);
+}
+
+SongStream::~SongStream() = default;
+SongStream::SongStream(SongStream&&) noexcept = default;
+SongStream& SongStream::operator=(SongStream&&) noexcept = default;
+
+int SongStream::Frames() const { return state_->writer.Frames(); }
+void SongStream::Seek(long frame) { state_->Seek(frame); }
+void SongStream::Prepare() { state_->Prepare(); }
+void SongStream::Read(std::span<float> out) { state_->Read(out); }
 
 }  // namespace hop::synth

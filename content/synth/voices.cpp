@@ -1,7 +1,4 @@
-// Sample loops are the hot path; optimise them in unoptimised (sanitiser) builds too.
-#if defined(__GNUC__) && !defined(__clang__) && !defined(__OPTIMIZE__)
-#pragma GCC optimize("O2")
-#endif
+// Sample loops are the hot path: the build optimises this file in debug builds too.
 #include "content/synth/voices.h"
 
 #include <array>
@@ -48,7 +45,7 @@ void PlayNoteWith(StereoBuffer& out, const Patch& p, FrameIndex start, float gat
     const float post = p.drive > 0 ? 1.0f / SoftClip(std::min(pre, 3.0f)) : 1.0f;
     const float vibDelay = 0.25f * rate;  // vibrato eases in after the attack
     int i = 0;
-    out.Voice(start, env.Length(), gain, pan, [&] {
+    out.Voice(start, env.Length(), gain, pan, [=]() mutable {
         if ((i & 15) == 0) {
             if (moving) filter.Tune(p.cutoff + p.envCutoff * cutEnv.level);
             if (p.vibrato > 0) {
@@ -108,7 +105,7 @@ void Kick(StereoBuffer& out, FrameIndex start, float gain, float punch, float tu
     Noise noise(77);
     OnePole clickTone(rate, 3000);
     const float perSample = 1.0f / rate;
-    out.Voice(start, static_cast<int>(0.42f * rate), gain, 0.0f, [&] {
+    out.Voice(start, static_cast<int>(0.42f * rate), gain, 0.0f, [=]() mutable {
         body.SetInc((tuneHz + 120.0f * punch * pitch.Next()) * perSample);
         const float c = clickTone.Low(noise.Next()) * click.Next() * 0.6f;
         return SoftClip(1.3f * body.Next(Wave::Sine) * amp.Next()) + c;
@@ -123,7 +120,7 @@ void Snare(StereoBuffer& out, FrameIndex start, float gain, float pan, std::uint
     Decay noiseAmp(rate, 0.11f);
     Noise noise(seed);
     Svf band(rate, 3500, 0.8f);
-    out.Voice(start, static_cast<int>(0.32f * rate), gain, pan, [&] {
+    out.Voice(start, static_cast<int>(0.32f * rate), gain, pan, [=]() mutable {
         band.Process(noise.Next());
         return 0.55f * tone.Next(Wave::Triangle) * toneAmp.Next() + 0.9f * (band.band + 0.4f * band.high) * noiseAmp.Next();
     });
@@ -134,7 +131,7 @@ void Hat(StereoBuffer& out, FrameIndex start, float gain, float pan, bool open, 
     Decay amp(rate, open ? 0.14f : 0.028f);
     Noise noise(seed);
     Svf filter(rate, 8500, 1.2f);
-    out.Voice(start, static_cast<int>((open ? 0.35f : 0.1f) * rate), gain, pan, [&] {
+    out.Voice(start, static_cast<int>((open ? 0.35f : 0.1f) * rate), gain, pan, [=]() mutable {
         filter.Process(noise.Next());
         return filter.high * amp.Next();
     });
@@ -147,7 +144,7 @@ void Clap(StereoBuffer& out, FrameIndex start, float gain, float pan, std::uint3
     Decay tail(rate, 0.09f);
     const int burst = static_cast<int>(0.0105f * rate);
     int i = 0;
-    out.Voice(start, static_cast<int>(0.3f * rate), gain, pan, [&] {
+    out.Voice(start, static_cast<int>(0.3f * rate), gain, pan, [=]() mutable {
         filter.Process(noise.Next());
         // Three quick slaps, then the room.
         float e;
@@ -170,7 +167,7 @@ void Bell(StereoBuffer& out, FrameIndex start, float hz, float seconds, float ga
     Decay da(rate, seconds * 0.35f);
     Decay db(rate, seconds * 0.12f);
     Decay dc(rate, seconds * 0.05f);
-    out.Voice(start, static_cast<int>(seconds * rate), gain, pan, [&] {
+    out.Voice(start, static_cast<int>(seconds * rate), gain, pan, [=]() mutable {
         return 0.7f * a.Next(Wave::Sine) * da.Next() + 0.35f * b.Next(Wave::Sine) * db.Next() +
                0.15f * c.Next(Wave::Sine) * dc.Next();
     });

@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,15 +12,31 @@
 
 namespace engine {
 
+/// A clip's samples made as they are heard, a slice at a time, from any frame on; past the
+/// clip's end they go on from its start, as a looping clip does. The same frames every time.
+class AudioStream {
+public:
+    virtual ~AudioStream() = default;
+    /// The clip's length in frames.
+    virtual long Frames() const = 0;
+    /// The next Read starts `frame` frames into the clip (0 <= frame < Frames()).
+    virtual void Seek(long frame) = 0;
+    /// Writes the next out.size() / channels frames, interleaved.
+    virtual void Read(std::span<float> out) = 0;
+};
+
 /// A sound: its resource path, its length and, once rendered, its samples (interleaved
 /// floats). Headless play needs only the length. A clip made with a generator renders its
 /// samples on first use and keeps them; a run that only asks for the length never pays.
 /// Rendering may happen on another thread (the desktop's clip renderer): Ready() is safe
-/// from any thread, and Samples() waits for a render already under way.
+/// from any thread, and Samples() waits for a render already under way. A long clip (a
+/// song) can also stream: a device then makes it as it plays rather than all at once.
 class AudioClip : public Asset {
 public:
     /// Makes the interleaved samples: the same ones every time it runs.
     using Generator = std::function<std::vector<float>()>;
+    /// Opens a stream of the same samples the generator makes.
+    using StreamMaker = std::function<std::unique_ptr<AudioStream>()>;
 
     AudioClip(std::string path, float lengthSeconds, int sampleRate = 44100, int channels = 2)
         : path_(std::move(path)), length_(lengthSeconds), sampleRate_(sampleRate), channels_(channels), ready_(true) {}
@@ -29,6 +47,11 @@ public:
           channels_(channels),
           generate_(std::move(generate)),
           ready_(!generate_) {}
+    AudioClip(std::string path, float lengthSeconds, Generator generate, StreamMaker stream, int sampleRate = 44100,
+              int channels = 2)
+        : AudioClip(std::move(path), lengthSeconds, std::move(generate), sampleRate, channels) {
+        stream_ = std::move(stream);
+    }
 
     const std::string& Path() const { return path_; }
     float Length() const { return length_; }
@@ -58,6 +81,10 @@ public:
     bool Ready() const { return ready_.load(std::memory_order_acquire); }
     /// Whether samples still wait for their first use (or for the render under way).
     bool Pending() const { return !Ready(); }
+    /// Whether the clip can be heard as a stream (OpenStream).
+    bool Streams() const { return static_cast<bool>(stream_); }
+    /// A new stream from the clip's start; null for a clip that does not stream.
+    std::unique_ptr<AudioStream> OpenStream() const { return stream_ ? stream_() : nullptr; }
 
 private:
     std::string path_;
@@ -65,6 +92,7 @@ private:
     int sampleRate_;
     int channels_;
     Generator generate_;
+    StreamMaker stream_;
     std::vector<float> samples_;
     std::mutex renderMutex_;
     std::atomic<bool> ready_;

@@ -17,6 +17,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/pcm16.h"
 
 namespace engine {
 
@@ -27,6 +28,8 @@ ALCcontext* Context(void* p) { return static_cast<ALCcontext*>(p); }
 
 // How often a lost device is looked for again: opening one can take a while.
 constexpr double kRetrySeconds = 2.0;
+
+ALenum FormatOf(const AudioClip& clip) { return clip.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
 
 }  // namespace
 
@@ -57,6 +60,10 @@ OpenAlBackend::OpenAlBackend(Kind kind, int sampleRate, Options options)
     clips_.reserve(64);
     voices_.reserve(static_cast<std::size_t>(std::max(1, options_.voices)));
     batch_.reserve(voices_.capacity());
+    options_.streamSliceFrames = std::max(64, options_.streamSliceFrames);
+    options_.streamSlicesPerUpdate = std::max(1, options_.streamSlicesPerUpdate);
+    slice_.resize(static_cast<std::size_t>(options_.streamSliceFrames) * 2);
+    pcm_.resize(slice_.size());
 }
 
 OpenAlBackend::~OpenAlBackend() {
@@ -137,6 +144,9 @@ void OpenAlBackend::CloseDevice() {
             alDeleteSources(1, &v.source);
         }
         v.source = 0;
+        for (auto [buffer, frames] : v.feed.queue) alDeleteBuffers(1, &buffer);
+        v.feed.queue.clear();
+        v.feed.queued = 0;
     }
     for (auto& e : clips_) {
         if (e->buffer) alDeleteBuffers(1, &e->buffer);
@@ -161,7 +171,7 @@ bool OpenAlBackend::Reopen() {
         // goes on where the game's clock says it would be (the run's song is a one-shot).
         v.waiting = true;
         v.gain = -1;
-        EntryFor(*v.clip->clip);
+        if (!Streamed(v)) EntryFor(*v.asset);
     }
     return true;
 }
@@ -215,7 +225,7 @@ OpenAlBackend::ClipEntry& OpenAlBackend::EntryFor(AudioClip& clip) {
 void OpenAlBackend::UploadPcm(ClipRenderer::Job& job) {
     // OpenAL is thread-safe and the context is the process's: the worker may upload.
     const AudioClip& clip = *job.clip;
-    const ALenum format = clip.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    const ALenum format = FormatOf(clip);
     alGetError();
     alGenBuffers(1, &job.buffer);
     if (!job.pcm.empty()) {
@@ -281,9 +291,7 @@ OpenAlBackend::Voice* OpenAlBackend::FreeVoice() {
     double victimLeft = 0;
     for (Voice& v : voices_) {
         if (!v.owner || v.main || !v.source) continue;
-        ALint played = 0;
-        if (!v.waiting) alGetSourcei(v.source, AL_SAMPLE_OFFSET, &played);
-        const double left = v.clip->clip->Length() - static_cast<double>(played) / v.clip->clip->SampleRate();
+        const double left = v.asset->Length() - static_cast<double>(Heard(v)) / v.asset->SampleRate();
         if (!victim || left < victimLeft || (left == victimLeft && v.order < victim->order)) {
             victim = &v;
             victimLeft = left;
@@ -298,14 +306,16 @@ void OpenAlBackend::Free(Voice& v) {
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
     }
+    DropFeed(v);
     v.owner = nullptr;
+    v.asset = nullptr;
     v.clip = nullptr;
     v.waiting = false;
 }
 
 void OpenAlBackend::Bind(Voice& v, double offsetSeconds) {
     const long frames = v.clip->frames;
-    long offset = std::max(0L, std::lround(offsetSeconds * v.clip->clip->SampleRate()));
+    long offset = std::max(0L, std::lround(offsetSeconds * v.asset->SampleRate()));
     if (v.loop && frames > 0) offset %= frames;
     if (offset >= frames) {
         Free(v);  // silent, or it would have ended already
@@ -329,17 +339,22 @@ void OpenAlBackend::Play(const AudioSource& source, AudioClip& clip, float volum
     }
     if (!v) v = FreeVoice();
     if (!v) return;  // every voice carries a main clip
-    ClipEntry& entry = EntryFor(clip);
-    entry.lastPlayed = nextOrder_;
+    ClipEntry* entry = nullptr;
+    if (!clip.Streams()) {
+        entry = &EntryFor(clip);
+        entry->lastPlayed = nextOrder_;
+    }
     v->owner = &source;
-    v->clip = &entry;
+    v->asset = &clip;
+    v->clip = entry;
     v->main = !oneShot;
     v->loop = loop && !oneShot;
     v->paused = false;
     v->volumeScale = volumeScale;
     v->order = nextOrder_++;
     v->askedAt = -1;
-    if (entry.buffer) {
+    // A stream starts in Update, where the frame's slices are made.
+    if (entry && entry->buffer) {
         Bind(*v, 0);
     } else {
         v->waiting = true;
@@ -393,12 +408,20 @@ void OpenAlBackend::Update(double time) {
     for (auto& e : clips_) {
         if (e->job && e->job->Done()) Adopt(*e);
     }
+    int started = 0;
     for (Voice& v : voices_) {
         if (!v.owner) continue;
         if (v.askedAt < 0) v.askedAt = time;
         if (v.waiting) {
-            if (!v.clip->buffer) continue;
-            Bind(v, time - v.askedAt);  // in step with the clock the game has run on meanwhile
+            // In step with the clock the game has run on meanwhile.
+            if (Streamed(v)) {
+                StartStream(v, time - v.askedAt, time);
+                ++started;
+            } else if (v.clip->buffer) {
+                Bind(v, time - v.askedAt);
+            } else {
+                continue;
+            }
             if (!v.owner) continue;
         }
         const float gain = GainOf(v);
@@ -406,12 +429,150 @@ void OpenAlBackend::Update(double time) {
             v.gain = gain;
             alSourcef(v.source, AL_GAIN, gain);
         }
-        if (ShouldPlay(v)) {
+        if (Streamed(v)) {
+            Reclaim(v, time);
+        } else if (ShouldPlay(v)) {
             ALint state = AL_STOPPED;
             alGetSourcei(v.source, AL_SOURCE_STATE, &state);
             if (state == AL_STOPPED) Free(v);  // played to its end
         }
     }
+    // The frame's slices: each to the stream nearest to running dry, until all are far
+    // enough ahead or the frame has made its share. A paused stream is not heard, so it
+    // stays ahead and costs nothing. A stream's start has cost its frame the voices it
+    // caught up with: that frame makes each new stream its first slice and no more.
+    const int share = started > 0 ? started : options_.streamSlicesPerUpdate;
+    for (int made = 0; made < share; ++made) {
+        Voice* neediest = nullptr;
+        long least = 0;
+        for (Voice& v : voices_) {
+            if (!v.owner || !Streamed(v) || v.waiting || StreamDone(v)) continue;
+            const long a = Ahead(v);
+            const long wanted = std::max(1L, std::lround(options_.streamAheadSeconds * v.asset->SampleRate()));
+            if (a < wanted && (!neediest || a < least)) {
+                neediest = &v;
+                least = a;
+            }
+        }
+        if (!neediest) break;
+        QueueSlice(*neediest);
+    }
+    for (Voice& v : voices_) {
+        if (!v.owner || !Streamed(v) || v.waiting || !ShouldPlay(v)) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) continue;
+        if (!v.feed.queue.empty()) {
+            alSourcePlay(v.source);  // its first slice, or its next after running dry
+        } else if (StreamDone(v)) {
+            Free(v);  // played to its end
+        }
+    }
+}
+
+// --- streams -------------------------------------------------------------------------------
+
+void OpenAlBackend::StartStream(Voice& v, double offsetSeconds, double time) {
+    Feed& feed = v.feed;
+    const bool reopened = feed.stream != nullptr;  // the device went away under it
+    if (!reopened) feed.stream = v.asset->OpenStream();
+    feed.frames = feed.stream ? feed.stream->Frames() : 0;
+    long offset = std::max(0L, std::lround(offsetSeconds * v.asset->SampleRate()));
+    if (v.loop && feed.frames > 0) offset %= feed.frames;
+    if (feed.frames <= 0 || (v.asset->Channels() != 1 && v.asset->Channels() != 2)) {
+        Say(audio_log::kStreamFailed, "Audio clip " + v.asset->Path() + " could not be streamed; it stays silent");
+        Free(v);
+        return;
+    }
+    if (offset >= feed.frames) {
+        Free(v);  // it would have ended already
+        return;
+    }
+    if (offset > 0 || reopened) feed.stream->Seek(offset);
+    feed.cursor = offset;
+    feed.heard = offset;
+    feed.heardAt = time;
+    v.waiting = false;
+    v.gain = GainOf(v);
+    alSourcei(v.source, AL_BUFFER, 0);
+    alSourcei(v.source, AL_LOOPING, AL_FALSE);  // the stream loops itself
+    alSourcef(v.source, AL_GAIN, v.gain);
+}
+
+long OpenAlBackend::Ahead(const Voice& v) const {
+    if (v.feed.queue.empty()) return 0;
+    ALint offset = 0;
+    alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);  // into the oldest buffer still queued
+    return std::max(0L, v.feed.queued - offset);
+}
+
+long OpenAlBackend::Heard(const Voice& v) const {
+    if (Streamed(v)) return v.feed.cursor - Ahead(v);
+    ALint played = 0;
+    if (!v.waiting) alGetSourcei(v.source, AL_SAMPLE_OFFSET, &played);
+    return played;
+}
+
+void OpenAlBackend::Reclaim(Voice& v, double time) {
+    Feed& feed = v.feed;
+    ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint k = 0; k < processed && !feed.queue.empty(); ++k) {
+        auto [buffer, frames] = feed.queue.front();
+        alSourceUnqueueBuffers(v.source, 1, &buffer);
+        alDeleteBuffers(1, &buffer);
+        feed.queue.erase(feed.queue.begin());
+        feed.queued -= frames;
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING || !ShouldPlay(v)) {
+        if (state == AL_PLAYING) feed.heard = Heard(v);
+        feed.heardAt = time;  // held: the clock does not move it on
+        return;
+    }
+    if (!feed.queue.empty() || StreamDone(v)) return;
+    // It ran dry (a frame longer than the queue): pick up where the clock has gone on to,
+    // so the song stays in step with the game.
+    const long due = feed.heard + std::lround((time - feed.heardAt) * v.asset->SampleRate());
+    feed.heard = feed.cursor;
+    feed.heardAt = time;
+    if (due <= feed.cursor) return;
+    if (!v.loop && due >= feed.frames) {
+        feed.cursor = feed.frames;
+        return;
+    }
+    feed.cursor = due;
+    feed.heard = due;
+    feed.stream->Seek(due % feed.frames);
+}
+
+void OpenAlBackend::QueueSlice(Voice& v) {
+    Feed& feed = v.feed;
+    const AudioClip& clip = *v.asset;
+    long frames = options_.streamSliceFrames;
+    if (!v.loop) frames = std::min(frames, feed.frames - feed.cursor);
+    const auto samples = static_cast<std::size_t>(frames) * static_cast<std::size_t>(clip.Channels());
+    const std::span<float> slice(slice_.data(), samples);
+    feed.stream->Read(slice);
+    ToPcm16(slice, pcm_);
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, FormatOf(clip), pcm_.data(), static_cast<ALsizei>(samples * sizeof(std::int16_t)),
+                 clip.SampleRate());
+    alSourceQueueBuffers(v.source, 1, &buffer);
+    feed.queue.emplace_back(buffer, static_cast<int>(frames));
+    feed.queued += frames;
+    feed.cursor += frames;
+    streamedFrames_ += frames;
+}
+
+void OpenAlBackend::DropFeed(Voice& v) {
+    // The source is stopped and its queue detached: the buffers can go.
+    for (auto [buffer, frames] : v.feed.queue) alDeleteBuffers(1, &buffer);
+    v.feed.queue.clear();
+    v.feed.queued = 0;
+    v.feed.stream.reset();
 }
 
 void OpenAlBackend::Render(std::span<float> out) {
@@ -428,6 +589,12 @@ void OpenAlBackend::Render(std::span<float> out) {
 
 int OpenAlBackend::BusyVoices() const {
     return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.owner; }));
+}
+
+int OpenAlBackend::StreamBuffers() const {
+    std::size_t n = 0;
+    for (const Voice& v : voices_) n += v.feed.queue.size();
+    return static_cast<int>(n);
 }
 
 int OpenAlBackend::UploadedClips() const {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clip_renderer.h"
 #include "engine/core/log.h"
@@ -18,6 +20,7 @@ inline constexpr LogCode kNoLoopback{"audio.loopback.missing", Severity::Error};
 inline constexpr LogCode kDeviceLost{"audio.device.lost", Severity::Warning};
 inline constexpr LogCode kDeviceReopened{"audio.device.reopened", Severity::Info};
 inline constexpr LogCode kUploadFailed{"audio.clip.uploadFailed", Severity::Error};
+inline constexpr LogCode kStreamFailed{"audio.stream.failed", Severity::Error};
 }  // namespace audio_log
 
 /// Sound through OpenAL Soft (the desktop) or the browser's OpenAL. A fixed pool of AL
@@ -25,7 +28,10 @@ inline constexpr LogCode kUploadFailed{"audio.clip.uploadFailed", Severity::Erro
 /// in place, so without a gap) and its one-shots. Each clip is uploaded once, as 16-bit PCM
 /// made by the clip renderer, and kept. A clip that is not made yet starts when it is
 /// ready, at the point the game's clock has reached since it was asked for; the frame
-/// never waits for it. One backend at a time per process: it owns the current AL context.
+/// never waits for it. A clip that streams (a song) is not kept: Update makes it a slice
+/// at a time on the calling thread, a bounded number of slices a frame, and queues the
+/// slices on its AL source a little ahead of what is heard; it starts in the frame it is
+/// asked for. One backend at a time per process: it owns the current AL context.
 class OpenAlBackend final : public AudioBackend {
 public:
     struct Options {
@@ -39,6 +45,14 @@ public:
         /// dropped, and made again when next played. A song is ~18 MB; previewing the whole
         /// library would otherwise keep every one of them.
         std::size_t clipBudgetBytes = std::size_t{64} << 20;
+        /// A streamed clip is queued in slices of this many frames (23 ms at 44.1 kHz)...
+        int streamSliceFrames = 1024;
+        /// ...kept this far ahead of what is heard (the longest frame it rides out)...
+        double streamAheadSeconds = 0.4;
+        /// ...made at most this many a frame, all streams together: what a frame can cost
+        /// (a song's slice takes well under 0.1 ms here, a few times that in a phone's
+        /// browser). A frame that starts a stream makes it one slice, nothing else.
+        int streamSlicesPerUpdate = 3;
     };
 
     /// The default output device; null, after one log line, when there is none.
@@ -75,6 +89,10 @@ public:
     int BusyVoices() const;
     /// Clips uploaded to the device.
     int UploadedClips() const;
+    /// AL buffers that streamed clips hold queued on their sources.
+    int StreamBuffers() const;
+    /// Frames that streams have made since the backend was made.
+    long StreamedFrames() const { return streamedFrames_; }
 
 private:
     struct ClipEntry {
@@ -85,10 +103,22 @@ private:
         std::uint64_t lastPlayed = 0;  // the order of the last play that used it
         std::unique_ptr<ClipRenderer::Job> job;  // while the samples are being made
     };
+    /// What a voice playing a streamed clip has made and queued.
+    struct Feed {
+        std::unique_ptr<AudioStream> stream;
+        long frames = 0;  // the clip's
+        long cursor = 0;  // the clip frame the next slice starts at, counting on past the end when looped
+        std::vector<std::pair<unsigned, int>> queue;  // AL buffers on the source, oldest first, and their frames
+        long queued = 0;  // frames in `queue`
+        long heard = 0;   // the clip frame heard at `heardAt`, to pick up after running dry
+        double heardAt = 0;
+    };
     struct Voice {
         unsigned source = 0;
         const AudioSource* owner = nullptr;  // null: free
-        ClipEntry* clip = nullptr;
+        AudioClip* asset = nullptr;
+        ClipEntry* clip = nullptr;  // null while streamed
+        Feed feed;                  // while streamed
         bool main = false;
         bool loop = false;
         bool paused = false;   // by its source
@@ -120,6 +150,20 @@ private:
     bool ShouldPlay(const Voice& v) const { return !v.paused && !paused_; }
     void CheckDevice(double time);
 
+    static bool Streamed(const Voice& v) { return v.clip == nullptr; }
+    /// Opens the voice's stream `offsetSeconds` into the clip; it plays once a slice is queued.
+    void StartStream(Voice& v, double offsetSeconds, double time);
+    /// Frames queued on a streamed voice and not heard yet.
+    long Ahead(const Voice& v) const;
+    /// The clip frame a voice is heard at (counting on past the end when looped).
+    long Heard(const Voice& v) const;
+    /// Takes back the slices heard; after running dry, skips what the clock went on to.
+    void Reclaim(Voice& v, double time);
+    /// Makes the voice's next slice and queues it.
+    void QueueSlice(Voice& v);
+    bool StreamDone(const Voice& v) const { return !v.loop && v.feed.cursor >= v.feed.frames; }
+    void DropFeed(Voice& v);
+
     Kind kind_;
     int sampleRate_;
     Options options_;
@@ -136,6 +180,9 @@ private:
     std::vector<std::unique_ptr<ClipEntry>> clips_;
     std::vector<Voice> voices_;
     std::vector<unsigned> batch_;  // scratch for pausing and resuming every voice at once
+    std::vector<float> slice_;         // scratch: a slice as the stream makes it
+    std::vector<std::int16_t> pcm_;    // scratch: the slice as the device takes it
+    long streamedFrames_ = 0;
 };
 
 }  // namespace engine

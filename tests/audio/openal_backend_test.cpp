@@ -5,6 +5,7 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,42 @@ std::unique_ptr<engine::AudioClip> MakeClip(std::string path, float seconds, flo
 
 float Flat(int) { return kLevel; }
 float Ramp(int i) { return static_cast<float>(i % 2205) / 2205.0f * 0.5f; }  // 0 .. 0.5 over 50 ms
+/// The ramp on a staircase of eight steps (0.4 s): a frame out of place shows, a period too.
+float Stairs(long i) { return Ramp(static_cast<int>(i % 2205)) + 0.025f * static_cast<float>((i / 2205) % 8); }
+float Falling(long i) { return -Stairs(i); }
+
+/// A stream of `sample` over `frames`, going on from the start past the end.
+class SampleStream final : public engine::AudioStream {
+public:
+    SampleStream(long frames, float (*sample)(long)) : frames_(frames), sample_(sample) {}
+    long Frames() const override { return frames_; }
+    void Seek(long frame) override { at_ = frame; }
+    void Read(std::span<float> out) override {
+        for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+            out[i] = out[i + 1] = sample_(at_);
+            at_ = (at_ + 1) % frames_;
+        }
+    }
+
+private:
+    long frames_;
+    float (*sample_)(long);
+    long at_ = 0;
+};
+
+/// A clip of one second that streams, as songs do (and is made whole only if asked).
+constexpr long kStreamFrames = kRate;
+
+std::unique_ptr<engine::AudioClip> MakeStreamedClip(std::string path, float (*sample)(long)) {
+    return std::make_unique<engine::AudioClip>(
+        std::move(path), 1.0f,
+        [sample] {
+            std::vector<float> s(2 * kStreamFrames);
+            for (long i = 0; i < kStreamFrames; ++i) s[2 * static_cast<std::size_t>(i)] = s[2 * static_cast<std::size_t>(i) + 1] = sample(i);
+            return s;
+        },
+        [sample] { return std::make_unique<SampleStream>(kStreamFrames, sample); });
+}
 
 /// A world whose sound goes through the real backend into memory, one game frame at a time.
 class AudioOpenAl : public ::testing::Test {
@@ -283,6 +320,181 @@ TEST_F(AudioOpenAl, ClipWithoutSamplesIsOneLogLineAndSilence) {
     EXPECT_EQ(CodesOf(logs.entries), std::vector<std::string>{"audio.clip.uploadFailed"});
     for (const engine::LogEntry& e : logs.entries) EXPECT_NE(e.text.find("Songs/broken"), std::string::npos) << e;
     world.Audio().SetBackend(nullptr);  // before `broken` goes
+}
+
+// ---- streamed clips (songs): made a slice at a time in Update, on the calling thread ----
+
+class AudioOpenAlStream : public AudioOpenAl {
+protected:
+    /// The largest gap between two heard frames and what the clip holds there, from `first`.
+    static double Worst(const std::vector<float>& heard, float (*sample)(long), long first = 0, std::size_t from = 0) {
+        double worst = 0;
+        for (std::size_t i = from; i < heard.size(); ++i) {
+            const long frame = (first + static_cast<long>(i)) % kRate;
+            worst = std::max(worst, static_cast<double>(std::fabs(heard[i] - Heard(sample(frame)))));
+        }
+        return worst;
+    }
+    /// AL buffers a stream may hold: its 0.4 s ahead, the slice that crossed it and the one heard.
+    static int MostBuffers() { return (kRate * 4 / 10 + 1023) / 1024 + 2; }
+
+    std::unique_ptr<engine::AudioClip> stairs = MakeStreamedClip("Songs/stairs", Stairs);
+    std::unique_ptr<engine::AudioClip> falling = MakeStreamedClip("Songs/falling", Falling);
+};
+
+// Heard from the frame it is asked for, with no gap between slices or across the seam, and
+// no frame makes more than its three slices however far behind the queue is.
+TEST_F(AudioOpenAlStream, LoopIsHeardFromItsFirstFrameAcrossItsSeamsAFewSlicesAFrame) {
+    source->clip = stairs.get();
+    source->loop = true;
+    source->Play();
+    std::vector<float> heard;
+    long most = 0;
+    int buffers = 0;
+    for (int f = 0; f < 150; ++f) {  // 2.5 s: two seams
+        const long before = al->StreamedFrames();
+        const std::vector<float> frame = Step();
+        heard.insert(heard.end(), frame.begin(), frame.end());
+        most = std::max(most, al->StreamedFrames() - before);
+        buffers = std::max(buffers, al->StreamBuffers());
+    }
+    EXPECT_LT(Worst(heard, Stairs), 1e-4);
+    EXPECT_LE(most, 3 * 1024);
+    EXPECT_LE(buffers, MostBuffers());
+    EXPECT_LE(al->StreamedFrames(), 150 * kFrame + kRate * 4 / 10 + 1024) << "made no further ahead than it keeps";
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(al->UploadedClips(), 0) << "a streamed clip is never made whole";
+    EXPECT_TRUE(stairs->Pending());
+}
+
+// Two songs at once (a preview that gives way to another) share the frame's slices; both
+// start at once, the one nearer to running dry served first.
+TEST_F(AudioOpenAlStream, TwoStreamsStartTogetherAndShareTheFrame) {
+    source->clip = stairs.get();
+    source->loop = true;
+    source->Play();
+    world.CreateObject("Other")->AddComponent<engine::AudioSource>()->PlayOneShot(stairs.get(), 0.5f);
+    const std::vector<float> heard = Step(60);
+    double worst = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        worst = std::max(worst, static_cast<double>(std::fabs(heard[i] - 1.5f * Heard(Stairs(static_cast<long>(i))))));
+    }
+    EXPECT_LT(worst, 2e-4);
+}
+
+struct StreamPauseCase {
+    const char* label;
+    bool global;  ///< the world's pause rather than the source's
+};
+
+class AudioOpenAlStreamPause : public AudioOpenAlStream, public ::testing::WithParamInterface<StreamPauseCase> {};
+
+// A paused song keeps its queue and makes nothing more, however long the pause; it goes on
+// from the frame it stopped on.
+TEST_P(AudioOpenAlStreamPause, PausedStreamMakesNothingAndResumesInPlace) {
+    const bool global = GetParam().global;
+    source->clip = stairs.get();
+    source->loop = true;
+    source->Play();
+    Step(3);
+    global ? world.Audio().SetPaused(true) : source->Pause();
+    EXPECT_EQ(Peak(Step(30)), 0.0f);
+    const long made = al->StreamedFrames();
+    Step(300);
+    EXPECT_EQ(al->StreamedFrames(), made) << "nothing made while paused, once the queue is full";
+    EXPECT_LE(made, 3 * kFrame + kRate * 4 / 10 + 1024);
+    global ? world.Audio().SetPaused(false) : source->UnPause();
+    const std::vector<float> after = Step(30);
+    EXPECT_LT(Worst(after, Stairs, 3 * kFrame), 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioOpenAlStream, AudioOpenAlStreamPause,
+                         ::testing::Values(StreamPauseCase{"source", false}, StreamPauseCase{"global", true}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+// Stopped mid-song, a stream gives its buffers back at once; the next song, and one that
+// replaces a song still playing, start at their own start.
+TEST_F(AudioOpenAlStream, StopReleasesTheQueueAndTheNextSongStartsAtItsStart) {
+    source->clip = stairs.get();
+    source->loop = true;
+    source->Play();
+    Step(20);
+    ASSERT_GT(al->StreamBuffers(), 0);
+    source->Stop();
+    EXPECT_EQ(al->StreamBuffers(), 0);
+    EXPECT_EQ(al->BusyVoices(), 0);
+    EXPECT_EQ(Peak(Step(2)), 0.0f);
+
+    source->clip = falling.get();
+    source->Play();
+    EXPECT_LT(Worst(Step(20), Falling), 1e-4);
+    source->clip = stairs.get();
+    source->Play();  // the song switched without a stop
+    EXPECT_LT(Worst(Step(20), Stairs), 1e-4);
+    EXPECT_LE(al->StreamBuffers(), MostBuffers()) << "the replaced song's queue went with it";
+    source->Object().SetActive(false);
+    EXPECT_EQ(al->StreamBuffers(), 0);
+}
+
+// The run's song is a one-shot: it streams to its last frame, then its voice is free.
+TEST_F(AudioOpenAlStream, OneShotPlaysToItsEndAndLetsGo) {
+    source->PlayOneShot(stairs.get());
+    const std::vector<float> heard = Step(66);  // 1.1 s
+    EXPECT_LT(Worst(std::vector<float>(heard.begin(), heard.begin() + kRate), Stairs), 1e-4);
+    EXPECT_EQ(Peak(std::vector<float>(heard.begin() + kRate, heard.end())), 0.0f);
+    EXPECT_EQ(al->BusyVoices(), 0);
+    EXPECT_EQ(al->StreamBuffers(), 0);
+    EXPECT_EQ(al->StreamedFrames(), kRate) << "not a frame made past its end";
+}
+
+TEST_F(AudioOpenAlStream, MutedStreamKeepsItsPlace) {
+    source->clip = stairs.get();
+    source->loop = true;
+    source->Play();
+    Step(2);
+    source->mute = true;
+    const std::vector<float> muted = Step(3);
+    source->mute = false;
+    const std::vector<float> after = Step(2);
+    EXPECT_EQ(Peak(std::vector<float>(muted.begin() + kFrame, muted.end())), 0.0f);
+    EXPECT_LT(Worst(after, Stairs, 5 * kFrame, kFrame), 1e-4);  // OpenAL fades the gain back over a frame
+}
+
+class AudioOpenAlStreamReopen : public AudioOpenAlStream, public ::testing::WithParamInterface<int> {};
+
+// A lost device takes the queue with it; on the new one the song goes on where the clock
+// says, also when that is its first frame again (60 frames: one pass of the loop).
+TEST_P(AudioOpenAlStreamReopen, ReopenedDeviceStreamsOnWhereTheClockSays) {
+    const int frames = GetParam();
+    source->clip = stairs.get();
+    source->loop = true;
+    source->Play();
+    Step(frames);
+    ASSERT_TRUE(al->Reopen());
+    EXPECT_EQ(al->StreamBuffers(), 0);
+    const std::vector<float> heard = Step(2);
+    EXPECT_LT(Worst(heard, Stairs, frames * kFrame, kFrame), 1e-4);  // faded in over the first frame
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioOpenAlStream, AudioOpenAlStreamReopen, ::testing::Values(2, 60));
+
+// A frame longer than the queue (the device mixed on while the game stood still): the
+// song is silent for the rest of it and then goes on where the clock says, in step with the run.
+TEST_F(AudioOpenAlStream, RunningDryPicksUpWhereTheClockHasGone) {
+    source->clip = stairs.get();
+    source->loop = true;
+    source->Play();
+    Step(30);
+    std::vector<float> stall(2 * static_cast<std::size_t>(kRate * 6 / 10));
+    al->Render(stall);
+    world.Step(0.6f);
+    std::vector<float> mix(2 * kFrame);
+    al->Render(mix);
+    std::vector<float> heard;
+    for (int i = 0; i < kFrame; ++i) heard.push_back(mix[2 * static_cast<std::size_t>(i)]);
+    // Started at the first frame's update; this update is 29 frames and 0.6 s later.
+    EXPECT_LT(Worst(heard, Stairs, 29 * kFrame + kRate * 6 / 10), 1e-4);
+    EXPECT_LT(Worst(Step(30), Stairs, 30 * kFrame + kRate * 6 / 10), 1e-4);
 }
 
 // This machine has no sound card: opening the default device gives silence and one line.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "content/synth/clips.h"
 #include "content/synth/effects.h"
 #include "content/synth/song.h"
+#include "content/synth/song_peaks.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/openal_backend.h"
+#include "engine/audio/pcm16.h"
 #include "engine/audio/wav_writer.h"
 #include "engine/core/world.h"
 #include "tests/audio/sox_stat.h"
@@ -79,9 +82,15 @@ struct Seam {
     double jump, typicalJump, bend, typicalBend;
 };
 
-Seam MeasureSeam(const std::vector<float>& s, int channel) {
+/// `s` is one pass; what is heard after its last frame is `s` again unless `after` is given
+/// (at least one frame of it: how a stream goes on past the end).
+Seam MeasureSeam(const std::vector<float>& s, int channel, const std::vector<float>* after = nullptr) {
     const std::size_t frames = s.size() / 2;
-    auto x = [&](std::size_t f) { return static_cast<double>(s[(f % frames) * 2 + static_cast<std::size_t>(channel)]); };
+    const auto c = static_cast<std::size_t>(channel);
+    auto x = [&](std::size_t f) {
+        if (f >= frames && after) return static_cast<double>((*after)[(f - frames) * 2 + c]);
+        return static_cast<double>(s[(f % frames) * 2 + c]);
+    };
     std::vector<double> jumps, bends;
     jumps.reserve(frames / 3 + 1);
     bends.reserve(frames / 3 + 1);
@@ -90,14 +99,15 @@ Seam MeasureSeam(const std::vector<float>& s, int channel) {
         bends.push_back(std::fabs(x(f + 1) - 2 * x(f) + x(f - 1)));
     }
     const std::size_t last = frames - 1;
-    return {std::fabs(x(0) - x(last)), Quantile(jumps, 0.999), std::fabs(x(0) - 2 * x(last) + x(last - 1)),
+    return {std::fabs(x(frames) - x(last)), Quantile(jumps, 0.999), std::fabs(x(frames) - 2 * x(last) + x(last - 1)),
             Quantile(bends, 0.999)};
 }
 
 // ---- sox ----
 
 /// What the player hears of `clip` for `seconds`: played on a source (looped or as a
-/// one-shot) through the real OpenAL backend, mixed into memory on its loopback device.
+/// one-shot) through the real OpenAL backend, mixed into memory on its loopback device a
+/// game frame at a time, as the game runs it (a song streams: each frame queues its slices).
 std::vector<float> HeardThroughTheDevice(engine::AudioClip& clip, bool loop, double seconds) {
     engine::World world;
     engine::OpenAlBackend::Options options;
@@ -115,7 +125,11 @@ std::vector<float> HeardThroughTheDevice(engine::AudioClip& clip, bool loop, dou
         source->PlayOneShot(&clip);
     }
     std::vector<float> mix(2 * static_cast<std::size_t>(std::lround(seconds * clip.SampleRate())));
-    al->Render(mix);
+    const std::size_t frame = 2 * static_cast<std::size_t>(clip.SampleRate() / 60);
+    for (std::size_t at = 0; at < mix.size(); at += frame) {
+        world.Step(1.0f / 60.0f);
+        al->Render(std::span<float>(mix).subspan(at, std::min(frame, mix.size() - at)));
+    }
     return mix;
 }
 
@@ -170,6 +184,20 @@ INSTANTIATE_TEST_SUITE_P(AudioClips, AudioWavSox,
                                            WavCase{"effect_coin", [] { return synth::MakeEffectClip("coin"); }, 0.03f, false}),
                          [](const auto& p) { return std::string(p.param.label); });
 
+// A game song as the device hears it, streamed a slice at a time: its whole render as the
+// 16-bit PCM a whole upload would carry, frame for frame (song 3 sums two buses).
+TEST(AudioSongDevice, StreamedSongIsHeardAsItsWholeRender) {
+    std::unique_ptr<engine::AudioClip> clip = synth::MakeSongClip(3);
+    const std::vector<float> heard = HeardThroughTheDevice(*clip, false, 3.0);
+    ASSERT_FALSE(heard.empty()) << "no OpenAL loopback device";
+    const std::vector<float>& whole = clip->Samples();
+    float worst = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        worst = std::max(worst, std::fabs(heard[i] - static_cast<float>(engine::ToPcm16(whole[i])) / 32768.0f));
+    }
+    EXPECT_EQ(worst, 0.0f);
+}
+
 TEST(AudioWav, WritesSixteenBitPcmThatSoxReadsBack) {
     const std::vector<float> samples = {0.0f, 0.5f, -1.0f, 2.0f, 0.25f, -0.25f};  // three stereo frames
     const std::string wav = ::testing::TempDir() + "hop_tiny.wav";
@@ -222,14 +250,23 @@ TEST(AudioSong, EverySongRendersItsLengthAudiblyAndLoopsWithoutAJump) {
     }
 }
 
-// At the real rate a click hides less well: the pumping EDM mix (also the sox case above).
+// At the real rate a click hides less well: the pumping EDM mix (also the sox case above),
+// as the device hears it, streamed in its slices on past the end into the next pass.
 class AudioSongSeam : public ::testing::TestWithParam<int> {};
 
 TEST_P(AudioSongSeam, LastFrameFlowsIntoTheFirstAtFullRate) {
-    const std::vector<float>& s = Rendered(GetParam(), 44100);
-    ASSERT_EQ(s.size(), 2u * static_cast<std::size_t>(synth::SongFrames(Songs()[static_cast<std::size_t>(GetParam())], 44100)));
+    const int index = GetParam();
+    const content::SongInfo& song = Songs()[static_cast<std::size_t>(index)];
+    synth::SongStream stream(song, static_cast<std::uint32_t>(index), 44100, synth::SongPeak(index));
+    const auto frames = static_cast<std::size_t>(synth::SongFrames(song, 44100));
+    std::vector<float> heard(2 * (frames + 1));
+    for (std::size_t at = 0; at < heard.size(); at += 2048) {
+        stream.Read(std::span<float>(heard).subspan(at, std::min<std::size_t>(2048, heard.size() - at)));
+    }
+    const std::vector<float> s(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(2 * frames));
+    const std::vector<float> after(heard.begin() + static_cast<std::ptrdiff_t>(2 * frames), heard.end());
     for (int ch = 0; ch < 2; ++ch) {
-        const Seam seam = MeasureSeam(s, ch);
+        const Seam seam = MeasureSeam(s, ch, &after);
         EXPECT_LE(seam.jump, seam.typicalJump) << "channel " << ch;
         EXPECT_LE(seam.bend, seam.typicalBend) << "channel " << ch;
         EXPECT_LT(seam.jump, 0.05);
