@@ -211,7 +211,10 @@ try {
     const back = await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
     check(back.state.coins === kept.coins, `coins are kept across a reload (${back.state.coins} of ${kept.coins})`);
     await tapOn(page, cdp, await songPlayControl(page));
-    const run = await waitFor(page, (s) => s.state.bestScore !== null, 'the run screens', 10);
+    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'Game' && s.state.gameState === 'Prepare',
+                  'the run screens', 10);
+    await page.waitForTimeout(300);  // the run screens have read the stored figures
+    const run = await state(page);
     check(run.state.bestScore === kept.best, `the best score is kept across a reload (${run.state.bestScore} of ${kept.best})`);
 
     // --- offline, after this first visit ----------------------------------------------
