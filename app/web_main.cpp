@@ -18,9 +18,9 @@
 
 // clang-format off
 // What the page around the game hears of it (web/index.html gives each its meaning).
-EM_JS(void, hop_page_started, (), { if (Module.hopStarted) Module.hopStarted(); });
-EM_JS(void, hop_page_ended, (), { if (Module.hopEnded) Module.hopEnded(); });
-EM_JS(void, hop_page_failed, (const char* why), { if (Module.hopFailed) Module.hopFailed(UTF8ToString(why)); });
+EM_JS(void, hop_page_started, (), { if (Module["hopStarted"]) Module["hopStarted"](); });
+EM_JS(void, hop_page_ended, (), { if (Module["hopEnded"]) Module["hopEnded"](); });
+EM_JS(void, hop_page_failed, (const char* why), { if (Module["hopFailed"]) Module["hopFailed"](UTF8ToString(why)); });
 EM_JS(void, hop_page_log, (const char* line), { console.log("[hop] " + UTF8ToString(line)); });
 // A seed in the address (?seed=N) plays the same tracks every time: the browser tests.
 EM_JS(double, hop_page_seed, (), {
@@ -29,12 +29,12 @@ EM_JS(double, hop_page_seed, (), {
 });
 // The page's looking glass for the browser tests (app/web_page_probe.h).
 EM_JS(void, hop_page_expose, (), {
-    Module.hopState = () => JSON.parse(UTF8ToString(Module._hop_web_state()));
-    Module.hopFrameTimes = () => JSON.parse(UTF8ToString(Module._hop_web_frame_times()));
-    Module.hopWhere = (path) => {
+    Module["hopState"] = () => JSON.parse(UTF8ToString(Module["_hop_web_state"]()));
+    Module["hopFrameTimes"] = () => JSON.parse(UTF8ToString(Module["_hop_web_frame_times"]()));
+    Module["hopWhere"] = (path) => {
         const n = lengthBytesUTF8(path) + 1, p = _malloc(n);
         stringToUTF8(path, p, n);
-        const where = JSON.parse(UTF8ToString(Module._hop_web_where(p)));
+        const where = JSON.parse(UTF8ToString(Module["_hop_web_where"](p)));
         _free(p);
         return where;
     };

@@ -153,11 +153,7 @@ try {
     check(startup.state.toast === 'Tap to start', 'the start-up scene asks for a tap while the page may not sound');
     await shot(page, '1_startup');
     await tap(page, cdp, 195, 300);  // the first tap lets the page make sound
-    const audio = await page.evaluate(() => {
-      const states = [];
-      for (const id in (typeof AL !== 'undefined' && AL.contexts) || {}) states.push(AL.contexts[id].audioCtx.state);
-      return states;
-    });
+    const audio = await page.evaluate(() => Module.hopAudioStates());
     check(audio.length > 0 && audio.every((a) => a === 'running'), `the audio context runs after the first tap (${audio})`);
     const menu = await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
     check(Date.now() - navigated >= 7000, 'the menu arrives after the start-up wait');

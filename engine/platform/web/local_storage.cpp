@@ -8,8 +8,8 @@
 EM_JS(int, hop_storage_available, (), {
     try {
         const probe = "__hop_probe__";
-        localStorage.setItem(probe, "1");
-        localStorage.removeItem(probe);
+        window["localStorage"].setItem(probe, "1");
+        window["localStorage"].removeItem(probe);
         return 1;
     } catch (e) {
         return 0;
@@ -19,7 +19,7 @@ EM_JS(int, hop_storage_available, (), {
 // The byte count of what is kept under `key`: -1 when nothing is, -2 when storage refuses.
 EM_JS(int, hop_storage_size, (const char* key), {
     try {
-        const v = localStorage.getItem(UTF8ToString(key));
+        const v = window["localStorage"].getItem(UTF8ToString(key));
         return v === null ? -1 : v.length;
     } catch (e) {
         return -2;
@@ -28,7 +28,7 @@ EM_JS(int, hop_storage_size, (const char* key), {
 
 EM_JS(int, hop_storage_read, (const char* key, unsigned char* out, int size), {
     try {
-        const v = localStorage.getItem(UTF8ToString(key));
+        const v = window["localStorage"].getItem(UTF8ToString(key));
         if (v === null || v.length !== size) return 0;
         for (let i = 0; i < size; ++i) HEAPU8[out + i] = v.charCodeAt(i) & 255;
         return 1;
@@ -43,7 +43,7 @@ EM_JS(int, hop_storage_write, (const char* key, const unsigned char* data, int s
         for (let i = 0; i < size; i += 8192) {
             s += String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192)));
         }
-        localStorage.setItem(UTF8ToString(key), s);
+        window["localStorage"].setItem(UTF8ToString(key), s);
         return 1;
     } catch (e) {
         return 0;
@@ -54,12 +54,12 @@ EM_JS(int, hop_storage_write, (const char* key, const unsigned char* data, int s
 EM_JS(int, hop_storage_set_aside, (const char* key), {
     try {
         const k = UTF8ToString(key);
-        const v = localStorage.getItem(k);
+        const v = window["localStorage"].getItem(k);
         if (v === null) return -1;
         let n = 1;
-        while (localStorage.getItem(k + ".aside." + n) !== null) ++n;
-        localStorage.setItem(k + ".aside." + n, v);
-        localStorage.removeItem(k);
+        while (window["localStorage"].getItem(k + ".aside." + n) !== null) ++n;
+        window["localStorage"].setItem(k + ".aside." + n, v);
+        window["localStorage"].removeItem(k);
         return n;
     } catch (e) {
         return -1;

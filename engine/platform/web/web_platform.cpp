@@ -42,16 +42,24 @@ EM_JS(int, hop_resume_audio, (), {
 // The phone"s back gesture (and the browser"s back button) would leave the page: an entry
 // of our own in the history takes it, and comes back each time, so it reaches the game.
 EM_JS(void, hop_trap_back, (), {
-    history.pushState({ hop: 1 }, "");
+    history["pushState"]({ hop: 1 }, "");
     window.addEventListener("popstate", () => {
-        history.pushState({ hop: 1 }, "");
-        Module._hop_web_back();
+        history["pushState"]({ hop: 1 }, "");
+        Module["_hop_web_back"]();
     });
-    window.addEventListener("pagehide", () => Module._hop_web_hidden(1));
-    Module.hopNote = (text) => {
+    window.addEventListener("pagehide", () => Module["_hop_web_hidden"](1));
+    // The sound's state for the browser tests: each context's, as the page sees it.
+    Module["hopAudioStates"] = () => {
+        const states = [];
+        if (typeof AL !== "undefined" && AL.contexts) {
+            for (const id in AL.contexts) if (AL.contexts[id]) states.push(AL.contexts[id].audioCtx.state);
+        }
+        return states;
+    };
+    Module["hopNote"] = (text) => {
         const n = lengthBytesUTF8(text) + 1, p = _malloc(n);
         stringToUTF8(text, p, n);
-        Module._hop_web_note(p);
+        Module["_hop_web_note"](p);
         _free(p);
     };
 });

@@ -16,30 +16,30 @@ EM_JS(void, hop_open_link, (const char* url), {
 EM_JS(void, hop_share, (const char* title, const char* text, const unsigned char* png, int pngSize), {
     const t = UTF8ToString(title), words = UTF8ToString(text);
     const copy = () => {
-        if (navigator.clipboard && navigator.clipboard.writeText) {
-            navigator.clipboard.writeText(words).then(() => Module.hopNote("Copied"), () => Module.hopNote("Could not share"));
+        if (navigator["clipboard"] && navigator["clipboard"]["writeText"]) {
+            navigator["clipboard"]["writeText"](words).then(() => Module["hopNote"]("Copied"), () => Module["hopNote"]("Could not share"));
         } else {
-            Module.hopNote("Could not share");
+            Module["hopNote"]("Could not share");
         }
     };
-    if (!navigator.share) { copy(); return; }
-    const data = { title: t, text: words };
+    if (!navigator["share"]) { copy(); return; }
+    const data = { "title": t, "text": words };
     if (pngSize > 0 && typeof File !== "undefined") {
-        const file = new File([HEAPU8.slice(png, png + pngSize)], "hop.png", { type: "image/png" });
-        if (navigator.canShare && navigator.canShare({ files: [file] })) data.files = [file];
+        const file = new File([HEAPU8.slice(png, png + pngSize)], "hop.png", { "type": "image/png" });
+        if (navigator["canShare"] && navigator["canShare"]({ files: [file] })) data["files"] = [file];
     }
-    navigator.share(data).catch((e) => { if (!e || e.name !== "AbortError") copy(); });
+    navigator["share"](data).catch((e) => { if (!e || e["name"] !== "AbortError") copy(); });
 });
 
 // The event in the console, and the last 100 kept in storage for a look later.
 EM_JS(void, hop_analytics, (const char* name, double utcTicks), {
-    const event = { event: UTF8ToString(name), utcTicks: utcTicks };
+    const event = { "event": UTF8ToString(name), "utcTicks": utcTicks };
     console.log("analytics", JSON.stringify(event));
     try {
         const key = "hop.analytics";
-        const ring = JSON.parse(localStorage.getItem(key) || "[]");
+        const ring = JSON.parse(window["localStorage"].getItem(key) || "[]");
         ring.push(event);
-        localStorage.setItem(key, JSON.stringify(ring.slice(-100)));
+        window["localStorage"].setItem(key, JSON.stringify(ring.slice(-100)));
     } catch (e) {
     }
 });
