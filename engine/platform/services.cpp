@@ -100,7 +100,7 @@ WallClock& ClockOf(const World& world) {
 void OpenURL(World& world, std::string_view url) {
     PlatformServices* services = FindPlatformServices(world);
     if (!services) {
-        world.Log().Write("Platform: no URL opener; not opened: " + std::string(url));
+        world.Log().Write(platform_log::kNoUrlOpener, "Platform: no URL opener; not opened: " + std::string(url));
         return;
     }
     services->Urls().OpenURL(url);
@@ -111,7 +111,7 @@ void AppendAnalyticsEvent(World& world, const WallClock& clock, std::string_view
     const std::string line = "{\"event\":\"" + JsonEscape(name) + "\",\"utcTicks\":" +
                              std::to_string(clock.UtcNowTicks()) + ",\"frame\":" +
                              std::to_string(world.Time().frameCount) + "}\n";
-    if (!AppendToFile(file, line)) world.Log().Write("Analytics: could not append to " + file.string() + "; the event is only kept in memory");
+    if (!AppendToFile(file, line)) world.Log().Write(platform_log::kAnalyticsNotKept, "Analytics: could not append to " + file.string() + "; the event is only kept in memory");
 }
 
 }  // namespace engine

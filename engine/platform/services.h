@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 class AdMobAds;
@@ -130,6 +132,24 @@ public:
     virtual DisplayMetricsSource& Display() = 0;
     virtual WallClock& Clock() = 0;
 };
+
+/// What the platform's services write to the debug log.
+namespace platform_log {
+inline constexpr LogCode kNoUrlOpener{"platform.url.noOpener", Severity::Warning};
+inline constexpr LogCode kUrlRefused{"platform.url.refused", Severity::Warning};
+inline constexpr LogCode kUrlOpenerFailed{"platform.url.openerFailed", Severity::Error};
+inline constexpr LogCode kAnalyticsNotKept{"platform.analytics.notKept", Severity::Warning};
+inline constexpr LogCode kShareCopied{"platform.share.copied", Severity::Info};
+inline constexpr LogCode kShareNoClipboard{"platform.share.noClipboard", Severity::Warning};
+inline constexpr LogCode kCaptureSkipped{"platform.capture.skipped", Severity::Warning};
+inline constexpr LogCode kCaptureMissing{"platform.capture.missing", Severity::Warning};
+inline constexpr LogCode kDataFolder{"platform.dataFolder", Severity::Info};
+inline constexpr LogCode kDataFolderFailed{"platform.dataFolder.failed", Severity::Error};
+inline constexpr LogCode kCloseAgain{"platform.close.again", Severity::Info};
+inline constexpr LogCode kNoVSync{"platform.vsync.refused", Severity::Info};
+inline constexpr LogCode kNoSound{"platform.sound.missing", Severity::Warning};
+inline constexpr LogCode kStorageRefused{"platform.storage.refused", Severity::Warning};
+}  // namespace platform_log
 
 /// The ad SDKs a platform brings. Empty where it has none: the house network (a full-screen
 /// card of our own) stands in for both.

@@ -35,8 +35,8 @@ void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-void Emit(const LogSink& log, const std::string& line) {
-    if (log) log(line);
+void Emit(const LogSink& log, LogCode code, const std::string& line) {
+    if (log) log(code, line);
 }
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -108,7 +108,7 @@ std::optional<Texture> DecodeImage(std::span<const std::uint8_t> bytes) {
 bool WritePngAtomically(const Texture& texture, const fs::path& file, LogSink log) {
     std::vector<std::uint8_t> png;
     if (!EncodePng(texture, png)) {
-        Emit(log, "Couldn't write " + file.string() + ": the image is empty or malformed");
+        Emit(log, image_log::kWriteFailed, "Couldn't write " + file.string() + ": the image is empty or malformed");
         return false;
     }
     const fs::path folder = file.parent_path();
@@ -116,7 +116,7 @@ bool WritePngAtomically(const Texture& texture, const fs::path& file, LogSink lo
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (ec) {
-            Emit(log, "Couldn't write " + file.string() + ": can't make its folder: " + ec.message());
+            Emit(log, image_log::kWriteFailed, "Couldn't write " + file.string() + ": can't make its folder: " + ec.message());
             return false;
         }
     }
@@ -124,7 +124,7 @@ bool WritePngAtomically(const Texture& texture, const fs::path& file, LogSink lo
     temp += ".tmp";
     auto fail = [&](const char* step, int error) {
         ::unlink(temp.c_str());
-        Emit(log, "Couldn't write " + file.string() + ": " + step + ": " + std::strerror(error));
+        Emit(log, image_log::kWriteFailed, "Couldn't write " + file.string() + ": " + step + ": " + std::strerror(error));
         return false;
     };
 
@@ -149,26 +149,26 @@ bool WritePngAtomically(const Texture& texture, const fs::path& file, LogSink lo
 std::optional<Texture> LoadImageFile(const fs::path& file, LogSink log) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
-        Emit(log, "Image file " + file.string() + " is missing");
+        Emit(log, image_log::kMissing, "Image file " + file.string() + " is missing");
         return std::nullopt;
     }
     std::uintmax_t size = fs::file_size(file, ec);
     if (ec) {
-        Emit(log, "Image file " + file.string() + " couldn't be read: " + ec.message());
+        Emit(log, image_log::kReadFailed, "Image file " + file.string() + " couldn't be read: " + ec.message());
         return std::nullopt;
     }
     if (size > kMaxImageFileBytes) {
-        Emit(log, "Image file " + file.string() + " is too large to be an image of ours");
+        Emit(log, image_log::kTooLarge, "Image file " + file.string() + " is too large to be an image of ours");
         return std::nullopt;
     }
     const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file, kMaxImageFileBytes);
     if (!bytes) {
-        Emit(log, "Image file " + file.string() + " couldn't be read");
+        Emit(log, image_log::kReadFailed, "Image file " + file.string() + " couldn't be read");
         return std::nullopt;
     }
     std::string error;
     std::optional<Texture> texture = DecodeImage(*bytes, error);
-    if (!texture) Emit(log, "Image file " + file.string() + " couldn't be decoded: " + error);
+    if (!texture) Emit(log, image_log::kUndecodable, "Image file " + file.string() + " couldn't be decoded: " + error);
     return texture;
 }
 

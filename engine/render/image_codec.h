@@ -11,6 +11,15 @@
 
 namespace engine {
 
+/// What reading and writing pictures writes to the debug log.
+namespace image_log {
+inline constexpr LogCode kWriteFailed{"image.write.failed", Severity::Error};
+inline constexpr LogCode kMissing{"image.read.missing", Severity::Warning};
+inline constexpr LogCode kReadFailed{"image.read.failed", Severity::Error};
+inline constexpr LogCode kTooLarge{"image.read.tooLarge", Severity::Error};
+inline constexpr LogCode kUndecodable{"image.read.undecodable", Severity::Error};
+}  // namespace image_log
+
 /// Replaces `out` with the PNG file of the texture; false for an empty or malformed texture.
 bool EncodePng(const Texture& texture, std::vector<std::uint8_t>& out);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/services.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_codec.h"
 #include "services/share_manager.h"
@@ -248,18 +249,20 @@ TEST(ServicesImageCodec, LoadImageFileLogsAndGivesNothingForMissingOrCorruptFile
 
     const struct {
         fs::path file;
-        const char* says;
+        engine::LogCode says;
     } cases[] = {
-        {folder.Path() / "missing.png", "is missing"},
-        {corrupt, "couldn't be decoded"},
-        {folder.Path(), "couldn't be read"},  // a folder, not a file
+        {folder.Path() / "missing.png", engine::image_log::kMissing},
+        {corrupt, engine::image_log::kUndecodable},
+        {folder.Path(), engine::image_log::kReadFailed},  // a folder, not a file
     };
     for (const auto& c : cases) {
-        std::vector<std::string> lines;
-        EXPECT_FALSE(engine::LoadImageFile(c.file, [&](std::string_view l) { Collect(lines, l); })) << c.file;
+        std::vector<engine::LogEntry> lines;
+        EXPECT_FALSE(engine::LoadImageFile(c.file, [&](engine::LogCode code, std::string_view l) {
+            lines.push_back({code, std::string(l)});
+        })) << c.file;
         ASSERT_EQ(lines.size(), 1u) << c.file;
-        EXPECT_NE(lines[0].find(c.file.string()), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].code, c.says) << lines[0];
+        EXPECT_NE(lines[0].text.find(c.file.string()), std::string::npos) << lines[0];
     }
 }
 
@@ -300,7 +303,7 @@ TEST(ServicesHeadlessCapture, ScreenOfNoSizeIsNotCapturedAndSaysSo) {
     ServicesWorld w(folder.Path());
     w.world.Screen().width = 0;
     EXPECT_FALSE(engine::CaptureClearFrame(w.world, folder.Path() / "x.png"));
-    EXPECT_EQ(w.UncodedLogsWith("skipped").size(), 1u);
+    EXPECT_EQ(w.LogsWith(engine::platform_log::kCaptureSkipped).size(), 1u);
     EXPECT_FALSE(fs::exists(folder.Path() / "x.png"));
 }
 

@@ -38,13 +38,6 @@ public:
     std::vector<engine::LogEntry> Logs() { return world.Log().TakeEntries(); }
     /// Log entries since the previous call that carry `code`.
     std::vector<engine::LogEntry> LogsWith(engine::LogCode code) { return WithCode(Logs(), code); }
-    /// Lines since the previous call that have no code of their own yet (the platform's) and
-    /// contain `part`.
-    std::vector<engine::LogEntry> UncodedLogsWith(std::string_view part) {
-        std::vector<engine::LogEntry> lines = LogsWith(engine::kGeneralLog);
-        std::erase_if(lines, [&](const engine::LogEntry& e) { return e.text.find(part) == std::string::npos; });
-        return lines;
-    }
 
     engine::MemorySettingsBackend* backend = nullptr;  // set while `world` is made
     engine::World world;

@@ -222,19 +222,23 @@ TEST(SharingClipboard, ShareTextReachesTheCopierOnItsStdinAndTheLogSaysSo) {
         s << "#!/bin/sh\ncat > '" << out.string() << "'\n";
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    std::vector<std::string> logs;
-    engine::ClipboardShare clipboard([&](std::string_view l) { logs.emplace_back(l); }, script.string());
+    std::vector<engine::LogEntry> logs;
+    auto keep = [&](engine::LogCode code, std::string_view l) { logs.push_back({code, std::string(l)}); };
+    engine::ClipboardShare clipboard(keep, script.string());
     clipboard.ShareText("Title; $(id)", "https://store.test/?a=1&b=2");
     std::ifstream in(out);
     std::stringstream got;
     got << in.rdbuf();
     EXPECT_EQ(got.str(), "Title; $(id)\nhttps://store.test/?a=1&b=2");
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_TRUE(logs[0].starts_with("Share: copied to the clipboard: ")) << logs[0];
+    EXPECT_EQ(logs[0].code, engine::platform_log::kShareCopied);
+    EXPECT_TRUE(logs[0].text.starts_with("Share: copied to the clipboard: ")) << logs[0];
 
-    engine::ClipboardShare none([&](std::string_view l) { logs.emplace_back(l); }, (folder.Path() / "missing").string());
+    engine::ClipboardShare none(keep, (folder.Path() / "missing").string());
     none.Share({"", "hi", {"/tmp/shot.png"}, {""}});
-    EXPECT_EQ(logs.back(), "Share: no clipboard; copy this: hi (files: /tmp/shot.png)");
+    // Without a clipboard the words are in the log for the player to copy: they are the point.
+    EXPECT_EQ(logs.back().code, engine::platform_log::kShareNoClipboard);
+    EXPECT_EQ(logs.back().text, "Share: no clipboard; copy this: hi (files: /tmp/shot.png)");
 }
 
 // --- the `platform` command ------------------------------------------------------------------

@@ -42,7 +42,7 @@ HeadlessPlatformServices& InstallHeadless(World& world, HeadlessPlatform& platfo
 bool CaptureClearFrame(World& world, const std::filesystem::path& file) {
     const ScreenSize& screen = world.Screen();
     if (screen.width <= 0 || screen.height <= 0) {
-        world.Log().Write("Screen capture to " + file.string() + " skipped: the screen is " +
+        world.Log().Write(platform_log::kCaptureSkipped, "Screen capture to " + file.string() + " skipped: the screen is " +
                           std::to_string(screen.width) + "x" + std::to_string(screen.height));
         return false;
     }

@@ -47,7 +47,7 @@ void SystemUrlOpener::OpenURL(std::string_view url) {
     Reap();
     if (!Openable(url)) {
         // A link that is not http(s) or mailto could name a file or an option of the opener.
-        if (log_) log_("UrlOpener: refused to open a link that is not http, https or mailto: " + std::string(url));
+        if (log_) log_(platform_log::kUrlRefused, "UrlOpener: refused to open a link that is not http, https or mailto: " + std::string(url));
         return;
     }
     std::string program = program_;
@@ -56,7 +56,7 @@ void SystemUrlOpener::OpenURL(std::string_view url) {
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        if (log_) log_("UrlOpener: could not start " + program_ + ": " + std::strerror(error));
+        if (log_) log_(platform_log::kUrlOpenerFailed, "UrlOpener: could not start " + program_ + ": " + std::strerror(error));
         return;
     }
     children_.push_back(pid);
@@ -102,7 +102,8 @@ void ClipboardShare::Share(const ShareRequest& request) {
     for (const std::string& f : request.files) files += (files.empty() ? "" : ", ") + f;
     const bool copied = CopyToClipboard(text);
     if (!log_) return;
-    log_(std::string(copied ? "Share: copied to the clipboard: " : "Share: no clipboard; copy this: ") + text +
+    log_(copied ? platform_log::kShareCopied : platform_log::kShareNoClipboard,
+         std::string(copied ? "Share: copied to the clipboard: " : "Share: no clipboard; copy this: ") + text +
          (files.empty() ? "" : " (files: " + files + ")"));
 }
 

@@ -85,10 +85,10 @@ std::unique_ptr<AudioBackend> SdlPlatform::MakeAudioBackend(LogSink log) {
 
 void SdlPlatform::ReportDataFolder(World& world) const {
     if (!dataFolderError_.empty()) {
-        world.Log().Write("The data folder " + dataFolder_.string() + " cannot be made (" + dataFolderError_ +
+        world.Log().Write(platform_log::kDataFolderFailed, "The data folder " + dataFolder_.string() + " cannot be made (" + dataFolderError_ +
                           "); progress of this session will not be kept");
     } else {
-        world.Log().Write("Progress is kept in " + (dataFolder_ / "settings.txt").string());
+        world.Log().Write(platform_log::kDataFolder, "Progress is kept in " + (dataFolder_ / "settings.txt").string());
     }
 }
 
@@ -132,7 +132,7 @@ bool SdlPlatform::PumpEvents(World& world) {
                     running = false;
                 } else {
                     Toast::Of(world).Show("Press again to quit", static_cast<float>(kCloseAgainWindow));
-                    world.Log().Write("The close button is the back key; press it again to quit.");
+                    world.Log().Write(platform_log::kCloseAgain, "The close button is the back key; press it again to quit.");
                 }
                 lastClose_ = now;
                 break;
@@ -153,7 +153,7 @@ bool SdlPlatform::PumpEvents(World& world) {
         const bool accepted = window_->SetVSync(wantVSync != 0);
         vSyncActive_ = accepted && wantVSync != 0;
         if (!accepted && !vSyncRefused_) {
-            world.Log().Write("The display driver would not change vSync; the game paces its frames itself.");
+            world.Log().Write(platform_log::kNoVSync, "The display driver would not change vSync; the game paces its frames itself.");
             vSyncRefused_ = true;
         }
         vSyncAsked_ = wantVSync;

@@ -31,7 +31,7 @@ std::unique_ptr<PlatformServices> TemplatePlatform::MakeServices(World& world) {
 std::unique_ptr<AudioBackend> TemplatePlatform::MakeAudioBackend(LogSink log) {
     // A backend that mixes the clips the game plays (see ../../audio/openal_backend.* for
     // one). Without a device, say so in one log line and return null: the game runs silent.
-    if (log) log("Template platform: no sound yet; the game runs in silence");
+    if (log) log(platform_log::kNoSound, "Template platform: no sound yet; the game runs in silence");
     return nullptr;
 }
 
@@ -74,7 +74,7 @@ bool TemplatePlatform::CaptureScreen(World& world, const std::filesystem::path& 
     // Write the frame last drawn to `file` as a PNG, replacing it whole (WritePngAtomically,
     // ../../render/image_codec.h). Until it can, say so and return false: the game's
     // game-over screen then shows no picture.
-    world.Log().Write("Template platform: no screen capture yet; not written: " + file.string());
+    world.Log().Write(platform_log::kCaptureMissing, "Template platform: no screen capture yet; not written: " + file.string());
     return false;
 }
 

@@ -76,11 +76,11 @@ bool LocalStorageSettingsBackend::Available() { return hop_storage_available() =
 
 std::optional<std::string> LocalStorageSettingsBackend::Read() {
     const int size = hop_storage_size(key_.c_str());
-    if (size == -2 && log_) log_("Settings: the browser's storage cannot be read; starting from defaults");
+    if (size == -2 && log_) log_(settings_log::kUnreadableKept, "Settings: the browser's storage cannot be read; starting from defaults");
     if (size < 0) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!hop_storage_read(key_.c_str(), reinterpret_cast<unsigned char*>(bytes.data()), size)) {
-        if (log_) log_("Settings: the browser's storage changed while it was read; starting from defaults");
+        if (log_) log_(settings_log::kUnreadableKept, "Settings: the browser's storage changed while it was read; starting from defaults");
         return std::nullopt;
     }
     return bytes;
@@ -94,7 +94,7 @@ bool LocalStorageSettingsBackend::Write(std::string_view bytes) {
         saidWriteFailed_ = false;
         return true;
     }
-    if (!saidWriteFailed_ && log_) log_("Settings: the browser refused to keep them (private window, blocked or full)");
+    if (!saidWriteFailed_ && log_) log_(settings_log::kSaveFailed, "Settings: the browser refused to keep them (private window, blocked or full)");
     saidWriteFailed_ = true;
     return false;
 }
@@ -104,10 +104,10 @@ void LocalStorageSettingsBackend::SetAside(std::string_view reason) {
     keepOutOfWay_ = n <= 0;
     if (!log_) return;
     if (n > 0) {
-        log_("Settings: the stored settings could not be read (" + std::string(reason) + "); kept aside as " + key_ +
+        log_(settings_log::kUnreadableMovedAside, "Settings: the stored settings could not be read (" + std::string(reason) + "); kept aside as " + key_ +
              ".aside." + std::to_string(n));
     } else {
-        log_("Settings: the stored settings could not be read (" + std::string(reason) +
+        log_(settings_log::kUnreadableKept, "Settings: the stored settings could not be read (" + std::string(reason) +
              ") nor kept aside; they stay as they are, and this session's progress is not kept");
     }
 }

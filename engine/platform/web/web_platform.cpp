@@ -143,7 +143,7 @@ WebPlatform::~WebPlatform() {
 std::unique_ptr<SettingsBackend> WebPlatform::MakeSettingsBackend(LogSink log) {
     storageRefused_ = !LocalStorageSettingsBackend::Available();
     if (storageRefused_) {
-        if (log) log("Settings: this browser keeps nothing for the page; progress lasts this visit only");
+        if (log) log(platform_log::kStorageRefused, "Settings: this browser keeps nothing for the page; progress lasts this visit only");
         return nullptr;
     }
     return std::make_unique<LocalStorageSettingsBackend>(kSettingsKey, std::move(log));
