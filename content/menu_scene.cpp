@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/art/art_assets.h"
 #include "content/canvas_building.h"
 #include "content/services.h"
 #include "content/song_catalogue.h"
@@ -243,7 +244,7 @@ SceneObject* CardOf(SceneObject* overlay) { return overlay->FindChild("Card"); }
 
 void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
     SceneObject* loading = AddPanel(w, "LoadingPanel", canvas, kBackground);
-    engine::Image* spinner = AddImage(w, "Spinner", loading, kCentre, {0, 120}, {240, 240}, kAccent, "Discs/17");
+    engine::Image* spinner = AddImage(w, "Spinner", loading, kCentre, {0, 120}, {240, 240}, kAccent, art::kSplashDisc);
     spinner->Object().AddComponent<animrotate>();
     AddText(w, "LoadingText", loading, kCentre, {0, -80}, {800, 90}, "Loading...", 60, engine::FontStyle::Bold);
     AddText(w, "Hint", loading, kCentre, {0, -170}, {900, 60}, "Drag to steer, land on the centres", 36)->color = kQuiet;

@@ -1,5 +1,6 @@
 #include "content/startup_scene.h"
 
+#include "content/art/art_assets.h"
 #include "content/canvas_building.h"
 #include "content/services.h"
 #include "engine/ui/animator.h"
@@ -27,7 +28,7 @@ void BuildStartupScene(engine::World& world) {
     canvas->AddComponent<engine::Canvas>();
     AddPanel(world, "Background", canvas, kBackground);
     const Vec2 centre{0.5f, 0.5f};
-    engine::Image* disc = AddImage(world, "Disc", canvas, centre, {0, 330}, {420, 420}, kAccent, "Discs/17");
+    engine::Image* disc = AddImage(world, "Disc", canvas, centre, {0, 330}, {420, 420}, kAccent, art::kSplashDisc);
     disc->Object().AddComponent<animrotate>();
     AddText(world, "Title", canvas, centre, {0, 0}, {900, 220}, "hop", 180, engine::FontStyle::Bold);
     AddText(world, "Tagline", canvas, centre, {0, -150}, {900, 70}, "Hop with the music", 48)->color = kQuiet;

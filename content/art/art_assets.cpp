@@ -110,6 +110,9 @@ void RegisterArt(engine::Resources& res, engine::LogSink log) {
     std::vector<std::string> discNames;
     for (int n = 0; n < kSongCount; ++n) discNames.push_back(std::to_string(n));
     RegisterAtlasSprites(res, kDiscAtlas, discNames, "Discs/");
+    res.Register(std::string(kSplashDiscAtlas), []() -> std::unique_ptr<engine::Asset> { return MakeSplashDiscAtlas(); });
+    const std::string splash[] = {"Splash"};
+    RegisterAtlasSprites(res, kSplashDiscAtlas, splash, "Discs/");
 
     res.Register(std::string(kRegularFont), [log]() -> std::unique_ptr<engine::Asset> {
         return BakeFont({kDejaVuSans, kDejaVuSansSize}, "DejaVu Sans", kFontPixelSize, log);

@@ -22,6 +22,9 @@ inline constexpr std::string_view kRegularFont = "Fonts/Regular";
 inline constexpr std::string_view kBoldFont = "Fonts/Bold";
 inline constexpr std::string_view kUiAtlas = "Atlases/UI";
 inline constexpr std::string_view kDiscAtlas = "Atlases/Discs";
+/// The start-up scene's one disc on its own, so the first frame need not paint the library's.
+inline constexpr std::string_view kSplashDiscAtlas = "Atlases/SplashDisc";
+inline constexpr std::string_view kSplashDisc = "Discs/Splash";
 /// Material colours the templates author for meshes painted in colour: the meshes' vertex
 /// colours are relative to them, so the two must agree.
 inline constexpr engine::Color kCoinMaterial{1.0f, 0.82f, 0.2f, 1};

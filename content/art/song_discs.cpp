@@ -135,4 +135,12 @@ std::unique_ptr<SpriteAtlas> MakeDiscAtlas() {
     return SpriteAtlas::Paint("Discs", std::move(recipes), 2048, 4);
 }
 
+std::unique_ptr<SpriteAtlas> MakeSplashDiscAtlas() {
+    constexpr int kSplashSong = 17;
+    const DiscLook look = DiscLookOf(kSplashSong, Songs()[kSplashSong]);
+    std::vector<SpriteRecipe> recipes;
+    recipes.push_back({"Splash", kDisc, kDisc, [look](SpritePainter& p) { PaintDisc(p, look); }});
+    return SpriteAtlas::Paint("SplashDisc", std::move(recipes), kDisc + 8, 4);
+}
+
 }  // namespace hop::content::art

@@ -19,5 +19,7 @@ DiscLook DiscLookOf(int songNumber, const SongInfo& song);
 
 /// The discs of all songs in one atlas; the disc of song n is the region named n.
 std::unique_ptr<SpriteAtlas> MakeDiscAtlas();
+/// Song 17's disc alone, the region named "Splash": what the start-up and loading screens spin.
+std::unique_ptr<SpriteAtlas> MakeSplashDiscAtlas();
 
 }  // namespace hop::content::art
