@@ -26,10 +26,13 @@
 #pragma GCC diagnostic ignored "-Wextra-semi-stmt"
 #endif
 
-// Screenshots are PNG; the game also reads JPEG. Files are read by our own code, so the
-// libraries never touch stdio, and a hostile header cannot ask for a giant allocation.
+// Screenshots are PNG; the desktop also reads JPEG (the page only ever has its own PNGs, and
+// carries no JPEG decoder). Files are read by our own code, so the libraries never touch
+// stdio, and a hostile header cannot ask for a giant allocation.
 #define STBI_ONLY_PNG
+#ifndef __EMSCRIPTEN__
 #define STBI_ONLY_JPEG
+#endif
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS (1 << 14)
 #define STB_IMAGE_IMPLEMENTATION
