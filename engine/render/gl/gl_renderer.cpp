@@ -561,6 +561,7 @@ void GlRenderer::WriteMergedVertices(const MeshItem& item, std::size_t firstVert
     }
     dirtyVertexFirst_ = std::min(dirtyVertexFirst_, firstVertex);
     dirtyVertexEnd_ = std::max(dirtyVertexEnd_, firstVertex + mesh.vertices.size());
+    stats_.mergedVertices += static_cast<int>(mesh.vertices.size());
 }
 
 void GlRenderer::Merge(const MeshItem& item) {
