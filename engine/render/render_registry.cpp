@@ -52,6 +52,15 @@ void LookUp(RenderRegistry::Entry<T>&) {}
 
 }  // namespace
 
+RenderRegistry::RenderRegistry(World& world) : world_(&world) {
+    // Room for a long track in play, so that registrations in play allocate nothing.
+    meshes_.entries.reserve(1024);
+    sprites_.entries.reserve(64);
+    texts_.entries.reserve(32);
+    particles_.entries.reserve(64);
+    canvases_.entries.reserve(16);
+}
+
 template <class E, class T>
 void RenderRegistry::AddTo(List<E>& list, const T& component) {
     E entry;

@@ -38,7 +38,7 @@ public:
         std::size_t components = 0;
     };
 
-    explicit RenderRegistry(World& world) : world_(&world) {}
+    explicit RenderRegistry(World& world);
     RenderRegistry(const RenderRegistry&) = delete;
     RenderRegistry& operator=(const RenderRegistry&) = delete;
 
