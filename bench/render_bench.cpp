@@ -1,5 +1,8 @@
-// A drawn frame of play: the game scene with the bot playing, rendered offscreen.
+// A drawn frame of play: the game scene with the bot playing, rendered offscreen; and the
+// renderer's own share of a frame with a long track in view.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -11,67 +14,152 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/offscreen_gl_context.h"
 #include "engine/ui/ui_system.h"
+#include "run/game_manager.h"
+#include "run/score_manager.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void BM_RenderedFrameOfPlay(benchmark::State& state) {
-    std::string error;
-    auto context = engine::OffscreenGlContext::Create(error);
-    if (!context) {
-        state.SkipWithError(("no GL ES 3 context: " + error).c_str());
-        return;
-    }
-    {
-        engine::World world;
-        hop::content::Install(world);
-        world.LoadSceneNow(hop::content::kGameScene);
-        engine::GlRenderer renderer;
-        if (!renderer.Init()) {
-            state.SkipWithError(renderer.Error().c_str());
-            return;
+/// CPU seconds this thread has run: the renderer's own work, without the driver's
+/// rasteriser threads or the wait for them.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// A context and a renderer for the world's screen, or a skip with the reason.
+struct Target {
+    std::unique_ptr<engine::OffscreenGlContext> context;
+    std::unique_ptr<engine::GlRenderer> renderer;
+
+    bool Make(engine::World& world, benchmark::State& state) {
+        std::string error;
+        context = engine::OffscreenGlContext::Create(error);
+        if (!context) {
+            state.SkipWithError(("no GL ES 3 context: " + error).c_str());
+            return false;
         }
-        const engine::ScreenSize& screen = world.Screen();
-        if (!context->BindTarget(screen.width, screen.height, error)) {
+        renderer = std::make_unique<engine::GlRenderer>();
+        if (!renderer->Init()) {
+            state.SkipWithError(renderer->Error().c_str());
+            return false;
+        }
+        if (!context->BindTarget(world.Screen().width, world.Screen().height, error)) {
             state.SkipWithError(error.c_str());
-            return;
+            return false;
         }
-        world.Step(kFrame);
-        // Start the run as a player would: a tap on the play button.
-        engine::TapPoint tap = engine::FindTapPoint(*world.FindPath("Canvas/PlayBtn"));
-        world.GetInput().QueuePointerDown(tap.point.x, tap.point.y);
-        world.GetInput().QueuePointerUp();
-        hop::app::AutoplayBot bot(7);
-        std::size_t renderAllocs = 0;
-        auto frame = [&] {
-            bot.BeforeStep(world);
-            world.Step(kFrame);
-            const std::size_t mark = hop::bench::AllocationCount();
-            renderer.Render(world, screen.width, screen.height);
-            renderAllocs += hop::bench::AllocationCount() - mark;
-            glFinish();  // the frame as the player waits for it, rasterised
-        };
-        // Warm the pools, the caches and the driver before counting.
-        for (int i = 0; i < 240; ++i) frame();
-        std::size_t before = hop::bench::AllocationCount();
-        renderAllocs = 0;
-        std::int64_t frames = 0, drawCalls = 0, triangles = 0, instances = 0;
-        for (auto _ : state) {
-            frame();
-            ++frames;
-            drawCalls += renderer.Stats().drawCalls;
-            triangles += renderer.Stats().triangles;
-            instances += renderer.Stats().instances;
-        }
-        const double n = static_cast<double>(frames);
-        state.counters["allocs_per_frame"] = static_cast<double>(hop::bench::AllocationCount() - before) / n;
-        state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocs) / n;
-        state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
-        state.counters["triangles"] = static_cast<double>(triangles) / n;
-        state.counters["instances"] = static_cast<double>(instances) / n;
+        return true;
     }
+};
+
+void BM_RenderedFrameOfPlay(benchmark::State& state) {
+    engine::World world;
+    hop::content::Install(world);
+    world.LoadSceneNow(hop::content::kGameScene);
+    Target target;
+    if (!target.Make(world, state)) return;
+    engine::GlRenderer& renderer = *target.renderer;
+    const engine::ScreenSize& screen = world.Screen();
+    world.Step(kFrame);
+    // Start the run as a player would: a tap on the play button.
+    engine::TapPoint tap = engine::FindTapPoint(*world.FindPath("Canvas/PlayBtn"));
+    world.GetInput().QueuePointerDown(tap.point.x, tap.point.y);
+    world.GetInput().QueuePointerUp();
+    hop::app::AutoplayBot bot(7);
+    std::size_t renderAllocs = 0;
+    double renderCpu = 0;
+    auto frame = [&] {
+        bot.BeforeStep(world);
+        world.Step(kFrame);
+        const std::size_t mark = hop::bench::AllocationCount();
+        const double cpu = ThreadCpuSeconds();
+        renderer.Render(world, screen.width, screen.height);
+        renderCpu += ThreadCpuSeconds() - cpu;
+        renderAllocs += hop::bench::AllocationCount() - mark;
+        glFinish();  // the frame as the player waits for it, rasterised
+    };
+    // Warm the pools, the caches and the driver before counting.
+    for (int i = 0; i < 240; ++i) frame();
+    std::size_t before = hop::bench::AllocationCount();
+    renderAllocs = 0;
+    renderCpu = 0;
+    std::int64_t frames = 0, drawCalls = 0, triangles = 0, instances = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+        drawCalls += renderer.Stats().drawCalls;
+        triangles += renderer.Stats().triangles;
+        instances += renderer.Stats().instances;
+    }
+    const double n = static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(hop::bench::AllocationCount() - before) / n;
+    state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocs) / n;
+    state.counters["render_cpu_us"] = renderCpu / n * 1e6;
+    state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+    state.counters["triangles"] = static_cast<double>(triangles) / n;
+    state.counters["instances"] = static_cast<double>(instances) / n;
 }
 BENCHMARK(BM_RenderedFrameOfPlay)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+/// Moves the camera, and the recycler riding behind it, so that `live` tiles stay ahead of
+/// the recycler.
+void KeepTrackLength(engine::World& world, int live) {
+    hop::GameManager* gm = hop::GameManager::Instance;
+    engine::SceneObject* camera = world.FindPath("Main Camera");
+    engine::SceneObject* recycler = world.FindPath("Main Camera/Recycler");
+    if (!camera || !recycler) return;
+    engine::Transform& cam = camera->GetTransform();
+    const float lag = cam.Position().z - recycler->GetTransform().Position().z;
+    const float behind = gm->currentZPos - static_cast<float>(live * gm->pathSpace) - 2.5f;
+    const engine::Vec3 p = cam.Position();
+    cam.SetPosition({p.x, p.y, behind + lag});
+}
+
+/// The renderer alone over a track of 300 tiles in the hardest band (slides, coins and
+/// obstacles), the world stepping between frames so that sliding tiles move.
+void BM_RenderWith300Tiles(benchmark::State& state) {
+    engine::World world;
+    hop::content::Install(world);
+    world.LoadSceneNow(hop::content::kGameScene);
+    world.Step(kFrame);
+    Target target;
+    if (!target.Make(world, state)) return;
+    engine::GlRenderer& renderer = *target.renderer;
+    const engine::ScreenSize& screen = world.Screen();
+    hop::GameManager* gm = hop::GameManager::Instance;
+    MarquilGames::ScoreManager::Instance->AddScore(250);
+    // As the track bench keeps it: the camera rides back so that 300 tiles lie ahead.
+    for (int i = 0; i < 600; ++i) {
+        gm->CreatePath();
+        KeepTrackLength(world, 300);
+        world.Step(kFrame);
+    }
+    gm->PlayGame();
+    for (int i = 0; i < 60; ++i) {
+        world.Step(kFrame);
+        renderer.Render(world, screen.width, screen.height);
+    }
+    glFinish();
+    std::size_t allocs = 0;
+    std::int64_t frames = 0, instances = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Step(kFrame);
+        glFinish();
+        state.ResumeTiming();
+        const std::size_t mark = hop::bench::AllocationCount();
+        renderer.Render(world, screen.width, screen.height);
+        allocs += hop::bench::AllocationCount() - mark;
+        ++frames;
+        instances += renderer.Stats().instances;
+    }
+    glFinish();
+    const double n = static_cast<double>(frames);
+    state.counters["render_allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["instances"] = static_cast<double>(instances) / n;
+}
+BENCHMARK(BM_RenderWith300Tiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -55,6 +55,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
 
 void SceneObject::OnParentChanged(SceneObject* oldParent) {
     Transform* parent = transform_.Parent();
+    ++world_->hierarchyVersion_;
     if (!oldParent) world_->RootRemoved(*this);
     if (!parent) world_->RootAdded(*this);
     RefreshActivation(parent ? parent->Object().activeInHierarchy_ : true);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,7 @@ private:
     bool persistent_ = false;         // survives scene loads (roots only)
     bool underConstruction_ = false;  // hooks wait until the builder has finished
     std::size_t ownerIndex_ = 0;      // slot in the world's object list
+    std::uint32_t sceneOrder_ = 0;    // the world's numbering, valid while its hierarchy holds
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_registry.h"
 #include "engine/storage/memory_settings_backend.h"
 #include "engine/storage/resources.h"
 #include "engine/storage/stored_settings.h"
@@ -22,7 +23,8 @@ World::World(WorldServices services)
     : dataFolder_(std::move(services.dataFolder)),
       resources_(std::move(services.resources)),
       physics_(std::make_unique<PhysicsWorld>()),
-      audio_(std::make_unique<AudioSystem>()) {
+      audio_(std::make_unique<AudioSystem>()),
+      renderables_(std::make_unique<RenderRegistry>(*this)) {
     std::unique_ptr<SettingsBackend> backend;
     if (services.settingsBackend) backend = services.settingsBackend(log_.Sink());
     if (!backend) backend = std::make_unique<MemorySettingsBackend>();
@@ -30,6 +32,7 @@ World::World(WorldServices services)
     settings_->Load();
     if (!resources_) resources_ = std::make_unique<Resources>();
     objects_.reserve(1024);
+    numberingStack_.reserve(1024);
     updateList_.reserve(256);
     routines_.reserve(256);
 }
@@ -49,6 +52,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     o->underConstruction_ = constructionDepth_ > 0;
     Register(std::move(owned));
     roots_.push_back(o);
+    ++hierarchyVersion_;
     if (parent) {
         o->GetTransform().SetParent(&parent->GetTransform(), false);
     } else if (!o->underConstruction_) {
@@ -199,6 +203,26 @@ void World::ForEachObject(const std::function<void(SceneObject&)>& visit) const 
         const auto& children = o->GetTransform().Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->Object());
     }
+}
+
+std::uint32_t World::SceneOrder(const SceneObject& object) {
+    if (numberedVersion_ != hierarchyVersion_) NumberScene();
+    return object.sceneOrder_;
+}
+
+void World::NumberScene() {
+    // Removals leave the others in order, so only a new object or a new parent renumbers.
+    numberingStack_.clear();
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) numberingStack_.push_back(*it);
+    std::uint32_t next = 0;
+    while (!numberingStack_.empty()) {
+        SceneObject* o = numberingStack_.back();
+        numberingStack_.pop_back();
+        o->sceneOrder_ = next++;
+        const auto& children = o->GetTransform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) numberingStack_.push_back(&(*it)->Object());
+    }
+    numberedVersion_ = hierarchyVersion_;
 }
 
 std::vector<SceneObject*> World::FindAllByName(std::string_view name) const {

@@ -22,6 +22,7 @@ class PhysicsWorld;
 class StoredSettings;
 class AudioSystem;
 class Camera;
+class RenderRegistry;
 
 /// A builder of a fresh object tree with its authored values: what the editor calls a prefab.
 struct Template {
@@ -89,6 +90,11 @@ public:
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
     /// The first active object with this tag, in scene order.
     SceneObject* FindWithTag(std::string_view tag) const;
+    /// The object's place in scene order, the depth-first order ForEachObject visits. The
+    /// scene is numbered afresh after its hierarchy changes: compare numbers read since.
+    std::uint32_t SceneOrder(const SceneObject& object);
+    /// Bumped whenever an object is made or moves to another parent, which may reorder the scene.
+    std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
@@ -141,6 +147,8 @@ public:
     Resources& Assets() { return *resources_; }
     PhysicsWorld& Physics() { return *physics_; }
     AudioSystem& Audio() { return *audio_; }
+    /// What there is to draw, as the renderers register it.
+    RenderRegistry& Renderables() { return *renderables_; }
     /// The first active, enabled camera tagged "MainCamera".
     Camera* MainCamera() const;
 
@@ -207,6 +215,7 @@ private:
     void BuildScene(const SceneEntry& entry);
     void RootAdded(SceneObject& o);
     void RootRemoved(SceneObject& o);
+    void NumberScene();
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
@@ -214,6 +223,9 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<SceneObject*> constructed_;
     int constructionDepth_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t numberedVersion_ = ~std::uint64_t{0};  // the hierarchy the scene order was numbered in
+    std::vector<SceneObject*> numberingStack_;
 
     std::vector<Component*> updateList_;
     std::vector<Component*> lateList_;
@@ -240,6 +252,7 @@ private:
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<RenderRegistry> renderables_;
 };
 
 }  // namespace engine

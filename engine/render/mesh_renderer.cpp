@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
+#include "engine/render/render_registry.h"
+
 namespace engine {
 
 void MeshFilter::Inspect(FieldWriter& w) const { w.Field("mesh", mesh ? mesh->name : std::string()); }
@@ -23,6 +26,9 @@ Bounds MeshRenderer::WorldBounds() const {
     }
     return b;
 }
+
+void MeshRenderer::OnEnable() { GetWorld().Renderables().Add(*this); }
+void MeshRenderer::OnDisable() { GetWorld().Renderables().Remove(*this); }
 
 void MeshRenderer::Inspect(FieldWriter& w) const {
     w.Field("enabled", Enabled());

@@ -21,6 +21,10 @@ public:
     /// World-space bounds of the mesh (a unit cube when the object has no mesh).
     Bounds WorldBounds() const;
     void Inspect(FieldWriter& w) const override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -1,10 +1,21 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 
 namespace engine {
 
+/// One live particle as it is drawn: a round spot facing the camera.
+struct Particle {
+    Vec3 position;
+    float size = 0;  ///< across, in world units
+    Color color;
+};
+
 /// A burst of particles (the coin burst, the colour splash, the ball's explosion). Headless
-/// it keeps time only; the renderer draws the live particles from the same state.
+/// it keeps time only; every particle's path, size and colour follow from the seed and the
+/// age, so the particles of a moment are worked out when they are asked for.
 class ParticleSystem final : public Component {
     HOP_COMPONENT(ParticleSystem)
 public:
@@ -26,7 +37,15 @@ public:
     float Age() const;
     std::uint32_t Seed() const { return seed_; }
 
+    /// Appends the particles alive at the system's age, thrown out from where it stands now
+    /// in a wide cone about its forward axis; nothing while it is not playing.
+    void AppendLiveParticles(std::vector<Particle>& out) const;
+
     void Inspect(FieldWriter& w) const override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     double playedAt_ = -1;

@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "engine/core/component.h"
 #include "engine/ui/sprite.h"
 
@@ -17,12 +15,11 @@ public:
     Vec2 size{1, 1};
     int sortingOrder = 0;
 
-    void Inspect(FieldWriter& w) const override {
-        w.Field("enabled", Enabled());
-        w.Field("sprite", sprite ? sprite->name : std::string());
-        w.Field("color", color);
-        w.Field("sortingOrder", sortingOrder);
-    }
+    void Inspect(FieldWriter& w) const override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -13,10 +13,11 @@ public:
     float characterSize = 0.25f;
     int fontSize = 64;
 
-    void Inspect(FieldWriter& w) const override {
-        w.Field("text", text);
-        w.Field("characterSize", characterSize);
-    }
+    void Inspect(FieldWriter& w) const override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/render/render_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -123,10 +124,12 @@ void Canvas::CollectDrawList(std::vector<UiDrawItem>& out) const {
 }
 
 void Canvas::OnEnable() {
+    GetWorld().Renderables().Add(*this);
     if (UiSystem* system = UiSystem::Find(GetWorld())) system->Register(*this);
 }
 
 void Canvas::OnDisable() {
+    GetWorld().Renderables().Remove(*this);
     if (system_) system_->Unregister(*this);
 }
 

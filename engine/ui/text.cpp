@@ -19,6 +19,23 @@ std::string_view ToString(TextAlignment alignment) {
     return "MiddleCenter";
 }
 
+const std::vector<TextLine>& Text::LaidOut(const Font& font, const Rect& rect, float scale) const {
+    const float pixelSize = static_cast<float>(fontSize) * scale;
+    const bool same = layouts_ > 0 && laidOutFont_ == &font && SameBits(laidOutSize_, pixelSize) &&
+                      laidOutAlignment_ == alignment && SameBits(laidOutRect_.x, rect.x) &&
+                      SameBits(laidOutRect_.y, rect.y) && SameBits(laidOutRect_.width, rect.width) &&
+                      SameBits(laidOutRect_.height, rect.height) && laidOutText_ == text;
+    if (same) return lines_;
+    laidOutText_ = text;  // reuses its memory: a score that counts up allocates nothing
+    laidOutFont_ = &font;
+    laidOutRect_ = rect;
+    laidOutSize_ = pixelSize;
+    laidOutAlignment_ = alignment;
+    LayOutText(font, laidOutText_, rect, pixelSize, alignment, lines_);
+    ++layouts_;
+    return lines_;
+}
+
 void Text::Inspect(FieldWriter& w) const {
     InspectGraphic(w);
     w.Field("text", text);

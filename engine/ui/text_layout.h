@@ -3,11 +3,17 @@
 #include <vector>
 
 #include "engine/ui/rect.h"
-#include "engine/ui/text.h"
 
 namespace engine {
 
 class Font;
+
+/// Where the lines sit in the rect.
+enum class TextAlignment {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
 
 /// One line of a laid-out text: its characters, where its pen starts on its baseline and
 /// how wide it runs, in the pixels of the rect it was laid out in.

@@ -1,6 +1,7 @@
 // The GL renderer drawing into an offscreen context: what a frame shows and what it costs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +46,11 @@ protected:
         canvas->referenceResolution = {200, 300};
     }
 
-    engine::Texture Draw() {
+    engine::Texture Draw() { return DrawWith(*renderer); }
+    engine::Texture DrawWith(engine::GlRenderer& r) {
         std::string error;
         EXPECT_TRUE(context->BindTarget(world.Screen().width, world.Screen().height, error)) << error;
-        renderer->Render(world, world.Screen().width, world.Screen().height);
+        r.Render(world, world.Screen().width, world.Screen().height);
         engine::Texture frame;
         engine::ReadFramebuffer(world.Screen().width, world.Screen().height, frame);
         return frame;
@@ -164,6 +166,61 @@ TEST_F(RenderTest, MeshesAreInstancedByMeshSmallOnesMergedAndTheUiIsOneBatch) {
     Draw();
     EXPECT_EQ(renderer->Stats().drawCalls, 4);
     EXPECT_EQ(renderer->Stats().textureUploads, 0);  // uploaded once
+}
+
+// Small meshes are merged on the CPU and kept from frame to frame: an item's vertices are
+// made again only when its mesh, placement or colour has changed, and the frame is always
+// the one a renderer drawing the scene from scratch draws.
+TEST_F(RenderTest, MergedMeshesAreMadeAgainOnlyWhereSomethingChanged) {
+    auto box = MakeBox({0.5f, 0.5f, 0.5f});
+    auto ball = MakeSphere(0.3f);
+    const int boxVertices = static_cast<int>(box->vertices.size());
+    const int ballVertices = static_cast<int>(ball->vertices.size());
+    std::vector<engine::MeshRenderer*> boxes, balls;
+    for (int i = 0; i < 3; ++i) {
+        boxes.push_back(AddMesh("Box", box.get(), {static_cast<float>(i) - 1, -1, 8}, {0.9f, 0.4f, 0.2f, 1}));
+    }
+    engine::MeshRenderer* holder = AddMesh("Holder", box.get(), {0, 1.2f, 8}, {0.3f, 0.3f, 0.9f, 1});
+    for (int i = 0; i < 2; ++i) {
+        const Vec3 at{static_cast<float>(i) * 1.4f - 0.7f, 0.2f, 7};
+        balls.push_back(AddMesh("Ball", ball.get(), at, {0.2f, 0.9f, 0.3f, 1}));
+    }
+    balls[1]->GetTransform().SetParent(&holder->GetTransform());
+    engine::MeshRenderer* glass = AddMesh("Glass", box.get(), {0.3f, 0, 6}, {1, 1, 1, 0.5f});
+    const int all = 5 * boxVertices + 2 * ballVertices;
+    constexpr int kAny = -1;  // the items after a change of layout are laid out afresh
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int made;
+    } cases[] = {
+        {"the first frame", [] {}, all},
+        {"nothing changed", [] {}, 0},
+        {"a box moved", [&] { boxes[1]->GetTransform().SetPosition({0, -1.5f, 8}); }, boxVertices},
+        {"a box recoloured", [&] { boxes[2]->material.color = {0.2f, 0.2f, 0.2f, 1}; }, boxVertices},
+        {"a parent turned, carrying its child", [&] { holder->GetTransform().SetEulerAngles({0, 0, 30}); },
+         boxVertices + ballVertices},
+        {"the see-through box faded", [&] { glass->material.color.a = 0.3f; }, boxVertices},
+        {"a box hidden", [&] { boxes[0]->Object().SetActive(false); }, kAny},
+        {"nothing changed after that", [] {}, 0},
+        {"the box shown again", [&] { boxes[0]->Object().SetActive(true); }, kAny},
+        {"a ball given the box's mesh",
+         [&] { balls[0]->Object().GetComponent<engine::MeshFilter>()->mesh = box.get(); }, kAny},
+        {"a box disabled", [&] { boxes[2]->SetEnabled(false); }, kAny},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const engine::Texture frame = Draw();
+        if (c.made != kAny) {
+            EXPECT_EQ(renderer->Stats().mergedVertices, c.made);
+        }
+        engine::GlRenderer fresh;
+        ASSERT_TRUE(fresh.Init()) << fresh.Error();
+        const engine::Texture expected = DrawWith(fresh);
+        EXPECT_EQ(renderer->Stats().drawCalls, fresh.Stats().drawCalls);
+        EXPECT_TRUE(frame.pixels == expected.pixels) << "the kept buffer draws another picture";
+    }
 }
 
 TEST_F(RenderTest, UiImagesAndTextsAppearAtTheirRects) {

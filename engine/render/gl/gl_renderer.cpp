@@ -12,6 +12,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/image.h"
@@ -28,7 +29,6 @@ constexpr int kParticleInstanceFloats = 8;  // centre and size, colour
 constexpr GLuint kInstanceLocation = 3;     // model columns at 3..6, colour at 7
 // 3D texts: a line is this many world units tall per unit of characterSize x fontSize.
 constexpr float kTextMeshEmPerUnit = 1.0f / 28.0f;
-constexpr float kGravity = 9.81f;
 // Meshes with few vertices on screen (props, the ball, a coin or two) are not worth a draw
 // call each: their instances are transformed here and drawn together in one.
 constexpr std::size_t kMergeVertices = 2048;
@@ -152,31 +152,14 @@ Mat4 Ortho(float width, float height) {
     return o;
 }
 
-/// A float in [0, 1) from a particle's seed, index and channel: the same every frame.
-float Hash01(std::uint32_t seed, std::uint32_t index, std::uint32_t channel) {
-    std::uint32_t h = seed ^ (index * 0x9E3779B9u) ^ (channel * 0x85EBCA6Bu);
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
-}
-
-float Mix(float a, float b, float t) { return a + (b - a) * t; }
-
-template <class T>
-T* Find(const SceneObject& o) {
-    for (const auto& c : o.Components()) {
-        if (c->IsDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
-    return nullptr;
-}
-
 // How far a tint at full alpha takes a surface to its colour: all the way would wash out
 // the shading painted into the mesh.
 constexpr float kTintStrength = 0.5f;
+
+/// A font with its atlas, at a size that shows.
+bool CanDraw(const Font& font, float pixelSize) {
+    return font.bakedPixelSize > 0 && font.atlas && font.atlas->Valid() && pixelSize > 0;
+}
 
 Color TintedColor(const Material& material) {
     if (material.colors.empty()) return material.color;
@@ -246,15 +229,15 @@ bool GlRenderer::Init() {
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
 
-    stack_.reserve(256);
     opaque_.reserve(512);
     blended_.reserve(128);
     instanced_.reserve(512);
     mergedVertices_.reserve(16384);
     mergedIndices_.reserve(32768);
+    mergedSlots_.reserve(256);
     sprites_.reserve(16);
     texts_.reserve(16);
-    particles_.reserve(32);
+    particles_.reserve(512);
     canvases_.reserve(8);
     uiItems_.reserve(128);
     instanceData_.reserve(16384);
@@ -275,59 +258,39 @@ void GlRenderer::Gather(World& world) {
     blended_.clear();
     sprites_.clear();
     texts_.clear();
-    particles_.clear();
     canvases_.clear();
-    visited_ = 0;
-    stack_.clear();
-    const auto& roots = world.Roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack_.push_back(*it);
-    while (!stack_.empty()) {
-        const SceneObject* o = stack_.back();
-        stack_.pop_back();
-        if (!o->ActiveInHierarchy()) continue;  // nor anything under it
-        Visit(*o);
-        const auto& children = o->GetTransform().Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack_.push_back(&(*it)->Object());
+    RenderRegistry& registry = world.Renderables();
+    registry.PrepareFrame();
+    for (const RenderRegistry::MeshEntry& e : registry.Meshes()) {
+        // An object draws through its first renderer, and an enabled 3D text on it shows
+        // instead of its mesh.
+        if (!e.first || (e.text && e.text->Enabled())) continue;
+        const MeshRenderer& renderer = *e.component;
+        const Mesh* mesh = e.filter ? e.filter->mesh : nullptr;
+        if (!mesh || mesh->indices.empty()) {
+            ReportMissing(world, "mesh for the material", renderer.material.name);
+            continue;
+        }
+        const Transform& t = renderer.GetTransform();
+        const Color color = TintedColor(renderer.material);
+        const float depth = Dot(t.Position() - cameraPos_, cameraForward_);
+        (color.a < 0.999f ? blended_ : opaque_).push_back({mesh, depth, t.LocalToWorld(), color, e.serial, t.Version()});
     }
-}
-
-void GlRenderer::Visit(const SceneObject& o) {
-    const std::size_t index = visited_++;
-    const MeshRenderer* renderer = nullptr;
-    const MeshFilter* filter = nullptr;
-    const TextMesh* text = nullptr;
-    for (const auto& owned : o.Components()) {
-        const Component* c = owned.get();
-        if (c->IsDestroyed()) continue;
-        if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
-            if (!renderer) renderer = r;
-        } else if (auto* f = dynamic_cast<const MeshFilter*>(c)) {
-            if (!filter) filter = f;
-        } else if (auto* t = dynamic_cast<const TextMesh*>(c)) {
-            if (t->Enabled()) text = t;
-        } else if (auto* s = dynamic_cast<const SpriteRenderer*>(c)) {
-            if (s->Enabled()) sprites_.push_back({s, s->sortingOrder, index});
-        } else if (auto* p = dynamic_cast<const ParticleSystem*>(c)) {
-            if (p->Enabled() && p->IsPlaying()) particles_.push_back(p);
-        } else if (auto* canvas = dynamic_cast<const Canvas*>(c)) {
-            if (canvas->Enabled()) canvases_.push_back({canvas, index});
+    // The registry's lists are in scene order: an entry's place breaks the ties.
+    const auto& sprites = registry.Sprites();
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        sprites_.push_back({sprites[i].component, sprites[i].component->sortingOrder, i});
+    }
+    for (const RenderRegistry::TextEntry& e : registry.Texts()) {
+        // A 3D text shows through its renderer: no renderer, or a disabled one, hides it.
+        if (!e.renderer) {
+            texts_.push_back({e.component, Color::White()});
+        } else if (e.renderer->Enabled()) {
+            texts_.push_back({e.component, e.renderer->material.color});
         }
     }
-    if (text) {
-        // A 3D text shows through its renderer: no renderer, or a disabled one, hides it.
-        if (!renderer || renderer->Enabled()) texts_.push_back(text);
-        return;
-    }
-    if (!renderer || !renderer->Enabled()) return;
-    const Mesh* mesh = filter ? filter->mesh : nullptr;
-    if (!mesh || mesh->indices.empty()) {
-        ReportMissing(*world_, "mesh for the material", renderer->material.name);
-        return;
-    }
-    const Transform& t = o.GetTransform();
-    const Color color = TintedColor(renderer->material);
-    MeshItem item{mesh, Dot(t.Position() - cameraPos_, cameraForward_), t.LocalToWorld(), color};
-    (color.a < 0.999f ? blended_ : opaque_).push_back(item);
+    const auto& canvases = registry.Canvases();
+    for (std::size_t i = 0; i < canvases.size(); ++i) canvases_.push_back({canvases[i].component, i});
 }
 
 void GlRenderer::ReportMissing(World& world, std::string_view kind, std::string_view name) {
@@ -411,8 +374,10 @@ void GlRenderer::DrawFrame(World& world, int drawableWidth, int drawableHeight, 
                   [](const MeshItem& a, const MeshItem& b) { return std::less<>()(a.mesh, b.mesh); });
         std::sort(blended_.begin(), blended_.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
         instanced_.clear();
-        mergedVertices_.clear();
-        mergedIndices_.clear();
+        mergeCursor_ = 0;
+        mergeReshaped_ = false;
+        dirtyVertexFirst_ = dirtyIndexFirst_ = SIZE_MAX;
+        dirtyVertexEnd_ = 0;
         for (std::size_t i = 0; i < opaque_.size();) {
             std::size_t end = i + 1;
             while (end < opaque_.size() && opaque_[end].mesh == opaque_[i].mesh) ++end;
@@ -425,8 +390,14 @@ void GlRenderer::DrawFrame(World& world, int drawableWidth, int drawableHeight, 
                 }
             }
         }
-        const std::size_t opaqueMerged = mergedIndices_.size();
+        const std::size_t opaqueMerged = MergedIndexCount();
         for (const MeshItem& item : blended_) Merge(item);
+        if (mergeCursor_ < mergedSlots_.size()) {
+            // Fewer items than last frame: what stays in front is in the buffers already.
+            mergedVertices_.resize(mergedSlots_[mergeCursor_].firstVertex);
+            mergedIndices_.resize(mergedSlots_[mergeCursor_].firstIndex);
+            mergedSlots_.resize(mergeCursor_);
+        }
 
         // Every instance of the frame goes up in one buffer: meshes first, then particles.
         instanceData_.clear();
@@ -435,7 +406,12 @@ void GlRenderer::DrawFrame(World& world, int drawableWidth, int drawableHeight, 
             instanceData_.insert(instanceData_.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
         }
         const std::size_t particleFirst = instanceData_.size();
-        AppendParticles();
+        particles_.clear();
+        for (const auto& e : world.Renderables().Particles()) e.component->AppendLiveParticles(particles_);
+        for (const Particle& p : particles_) {
+            instanceData_.insert(instanceData_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r,
+                                                       p.color.g, p.color.b, p.color.a});
+        }
         const std::size_t bytes = instanceData_.size() * sizeof(float);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         if (bytes > instanceCapacity_) {
@@ -566,21 +542,62 @@ void GlRenderer::SetMeshVertexLayout() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
 }
 
-void GlRenderer::Merge(const MeshItem& item) {
+void GlRenderer::WriteMergedVertices(const MeshItem& item, std::size_t firstVertex) {
     const Mesh& mesh = *item.mesh;
     const Mat4& m = item.model;
     const Vec3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
     // Normals as the shader turns them: the inverse transpose, by dividing by the squared scale.
     const Vec3 s2{std::max(Dot(c0, c0), 1e-8f), std::max(Dot(c1, c1), 1e-8f), std::max(Dot(c2, c2), 1e-8f)};
-    const auto base = static_cast<std::uint32_t>(mergedVertices_.size());
+    MeshVertex* out = mergedVertices_.data() + firstVertex;
     for (const MeshVertex& v : mesh.vertices) {
         const Vec3 n = m.MultiplyVector({v.normal.x / s2.x, v.normal.y / s2.y, v.normal.z / s2.z});
         const Color tint{item.color.r * static_cast<float>(v.color.r) / 255, item.color.g * static_cast<float>(v.color.g) / 255,
                          item.color.b * static_cast<float>(v.color.b) / 255, item.color.a * static_cast<float>(v.color.a) / 255};
-        mergedVertices_.push_back({m.MultiplyPoint(v.position), n.Normalized(), ToRgba8(tint)});
+        *out++ = {m.MultiplyPoint(v.position), n.Normalized(), ToRgba8(tint)};
     }
-    for (std::uint16_t i : mesh.indices) mergedIndices_.push_back(base + i);
+    dirtyVertexFirst_ = std::min(dirtyVertexFirst_, firstVertex);
+    dirtyVertexEnd_ = std::max(dirtyVertexEnd_, firstVertex + mesh.vertices.size());
+    stats_.mergedVertices += static_cast<int>(mesh.vertices.size());
+}
+
+void GlRenderer::Merge(const MeshItem& item) {
     ++stats_.instances;
+    const std::size_t i = mergeCursor_++;
+    if (!mergeReshaped_ && i < mergedSlots_.size()) {
+        MergedSlot& slot = mergedSlots_[i];
+        // Its sizes too: a mesh let go and another made at its address must not be written over it.
+        if (slot.mesh == item.mesh && slot.vertexCount == item.mesh->vertices.size() &&
+            slot.indexCount == item.mesh->indices.size()) {
+            // The same mesh in the same stretch: its indices hold, its vertices if nothing moved.
+            if (slot.serial != item.serial || slot.version != item.version || !(slot.color == item.color)) {
+                WriteMergedVertices(item, slot.firstVertex);
+                slot.serial = item.serial;
+                slot.version = item.version;
+                slot.color = item.color;
+            }
+            return;
+        }
+        // Another mesh here: this stretch and every one after it are laid out afresh.
+        mergeReshaped_ = true;
+        mergedVertices_.resize(slot.firstVertex);
+        mergedIndices_.resize(slot.firstIndex);
+        mergedSlots_.resize(i);
+    }
+    const Mesh& mesh = *item.mesh;
+    const MergedSlot slot{item.mesh, item.serial, item.version, item.color, mesh.vertices.size(),
+                          mesh.indices.size(), mergedVertices_.size(), mergedIndices_.size()};
+    mergedVertices_.resize(slot.firstVertex + mesh.vertices.size());
+    WriteMergedVertices(item, slot.firstVertex);
+    const auto base = static_cast<std::uint32_t>(slot.firstVertex);
+    for (std::uint16_t k : mesh.indices) mergedIndices_.push_back(base + k);
+    dirtyIndexFirst_ = std::min(dirtyIndexFirst_, slot.firstIndex);
+    mergedSlots_.push_back(slot);
+}
+
+std::size_t GlRenderer::MergedIndexCount() const {
+    if (mergeCursor_ == 0) return 0;
+    const MergedSlot& last = mergedSlots_[mergeCursor_ - 1];
+    return last.firstIndex + last.indexCount;
 }
 
 void GlRenderer::UploadMerged() {
@@ -590,15 +607,26 @@ void GlRenderer::UploadMerged() {
     const std::size_t vbytes = mergedVertices_.size() * sizeof(MeshVertex);
     if (vbytes > mergedVboCapacity_) {
         mergedVboCapacity_ = vbytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVboCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+        dirtyVertexFirst_ = 0;
+        dirtyVertexEnd_ = mergedVertices_.size();
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), mergedVertices_.data());
+    if (dirtyVertexFirst_ < dirtyVertexEnd_) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(dirtyVertexFirst_ * sizeof(MeshVertex)),
+                        static_cast<GLsizeiptr>((dirtyVertexEnd_ - dirtyVertexFirst_) * sizeof(MeshVertex)),
+                        mergedVertices_.data() + dirtyVertexFirst_);
+    }
     const std::size_t ibytes = mergedIndices_.size() * sizeof(std::uint32_t);
     if (ibytes > mergedIboCapacity_) {
         mergedIboCapacity_ = ibytes * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIboCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+        dirtyIndexFirst_ = 0;
     }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mergedIndices_.data());
+    if (dirtyIndexFirst_ < mergedIndices_.size()) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(dirtyIndexFirst_ * sizeof(std::uint32_t)),
+                        static_cast<GLsizeiptr>((mergedIndices_.size() - dirtyIndexFirst_) * sizeof(std::uint32_t)),
+                        mergedIndices_.data() + dirtyIndexFirst_);
+    }
     glBindVertexArray(0);
 }
 
@@ -656,36 +684,6 @@ void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items) {
     }
 }
 
-void GlRenderer::AppendParticles() {
-    const Vec3 gravity{0, -kGravity, 0};
-    const float cone = std::cos(55.0f * kDegToRad);
-    for (const ParticleSystem* p : particles_) {
-        const ParticleSystem::MainModule& m = p->main;
-        const float age = p->Age();
-        const Transform& t = p->GetTransform();
-        const Vec3 origin = t.Position();
-        const Quat rotation = t.Rotation();
-        const std::uint32_t seed = p->Seed();
-        for (int n = 0; n < p->burstCount; ++n) {
-            const auto i = static_cast<std::uint32_t>(n);
-            // A burst at play time, thrown out in a wide cone about the system's forward axis.
-            const float life = m.startLifetime * Mix(0.7f, 1.0f, Hash01(seed, i, 4));
-            if (!(age < life)) continue;
-            const float cosTheta = Mix(1.0f, cone, Hash01(seed, i, 0));
-            const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
-            const float phi = Hash01(seed, i, 1) * 2 * kPi;
-            const Vec3 dir = rotation * Vec3{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
-            const float speed = m.startSpeed * Mix(0.45f, 1.0f, Hash01(seed, i, 2));
-            const Vec3 pos = origin + dir * (speed * age) + gravity * (0.5f * m.gravityModifier * age * age);
-            const float f = age / life;
-            const float size = m.startSize * Mix(0.7f, 1.3f, Hash01(seed, i, 3)) * (1 - 0.6f * f);
-            const float fade = f < 0.6f ? 1.0f : std::max(0.0f, 1 - (f - 0.6f) / 0.4f);
-            const Color c = m.startColor;
-            instanceData_.insert(instanceData_.end(), {pos.x, pos.y, pos.z, size, c.r, c.g, c.b, c.a * fade});
-        }
-    }
-}
-
 void GlRenderer::DrawParticles(std::size_t firstFloat) {
     const std::size_t count = (instanceData_.size() - firstFloat) / kParticleInstanceFloats;
     if (count == 0) return;
@@ -721,14 +719,11 @@ const Font* GlRenderer::FontFor(World& world, bool bold) {
 
 GLuint GlRenderer::FontTexture(const Font& font) { return textures_.Get(font.atlas); }
 
-void GlRenderer::AddText(const Font& font, std::string_view text, const Rect& rect, float pixelSize, int alignment,
-                         Rgba8 color) {
-    if (font.bakedPixelSize <= 0 || !font.atlas || !font.atlas->Valid() || pixelSize <= 0) return;
+void GlRenderer::AddGlyphs(const Font& font, const std::vector<TextLine>& lines, float pixelSize, Rgba8 color) {
     const GLuint texture = FontTexture(font);
     const float s = pixelSize / font.bakedPixelSize;
-    LayOutText(font, text, rect, pixelSize, static_cast<TextAlignment>(alignment), lines_);
     const float atlasW = static_cast<float>(font.atlas->width), atlasH = static_cast<float>(font.atlas->height);
-    for (const TextLine& line : lines_) {
+    for (const TextLine& line : lines) {
         float pen = line.x;
         for (char ch : line.text) {
             const Glyph& g = font.Find(static_cast<unsigned char>(ch));
@@ -749,7 +744,8 @@ void GlRenderer::DrawTextMeshes(World& world) {
     const Font* font = FontFor(world, false);
     if (!font) return;
     const float halfH = std::tan(camera_->fieldOfView * kDegToRad * 0.5f);
-    for (const TextMesh* t : texts_) {
+    for (const TextItem& item : texts_) {
+        const TextMesh* t = item.text;
         if (t->text.empty()) continue;
         const Transform& tr = t->GetTransform();
         const Vec3 p = tr.Position();
@@ -763,10 +759,11 @@ void GlRenderer::DrawTextMeshes(World& world) {
         const float pixelsPerUnit = screenH_ * 0.5f / (halfH * depth);
         const float em = t->characterSize * static_cast<float>(t->fontSize) * kTextMeshEmPerUnit *
                          std::fabs(tr.LossyScale().y);
-        Color c = Color::White();
-        if (const auto* r = Find<const MeshRenderer>(t->Object())) c = r->material.color;
-        AddText(*font, t->text, {sx, sy, 0, 0}, em * pixelsPerUnit, static_cast<int>(TextAlignment::MiddleCenter),
-                ToRgba8(c));
+        // It moves and scales with its depth every frame: laid out afresh each time.
+        const float pixelSize = em * pixelsPerUnit;
+        if (!CanDraw(*font, pixelSize)) continue;
+        LayOutText(*font, t->text, {sx, sy, 0, 0}, pixelSize, TextAlignment::MiddleCenter, lines_);
+        AddGlyphs(*font, lines_, pixelSize, ToRgba8(item.color));
     }
 }
 
@@ -787,9 +784,9 @@ void GlRenderer::DrawCanvases(World& world) {
             const Rgba8 color = ToRgba8(item.color);
             if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
                 const Font* font = FontFor(world, text->fontStyle == FontStyle::Bold);
-                if (font) {
-                    AddText(*font, text->text, r, static_cast<float>(text->fontSize) * scale,
-                            static_cast<int>(text->alignment), color);
+                const float pixelSize = static_cast<float>(text->fontSize) * scale;
+                if (font && CanDraw(*font, pixelSize)) {
+                    AddGlyphs(*font, text->LaidOut(*font, r, scale), pixelSize, color);
                 }
             } else if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
                 GLuint tex = 0;

@@ -13,6 +13,7 @@
 #include "engine/render/gl/gl_texture_cache.h"
 #include "engine/render/gl/render_stats.h"
 #include "engine/render/mesh.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
 #include "engine/platform/screen_frame.h"
 #include "engine/ui/canvas.h"
@@ -24,8 +25,6 @@ class Camera;
 class Canvas;
 class Font;
 class Mesh;
-class ParticleSystem;
-class SceneObject;
 class SpriteRenderer;
 class TextMesh;
 class World;
@@ -74,11 +73,26 @@ private:
         float depth;  // along the camera's view, for back-to-front blending
         Mat4 model;
         Color color;
+        std::uint64_t serial;   // of the renderer's registration
+        std::uint32_t version;  // of its transform
+    };
+    /// One item's stretch of the merged buffer, with what its vertices were made from.
+    struct MergedSlot {
+        const Mesh* mesh;
+        std::uint64_t serial;
+        std::uint32_t version;
+        Color color;
+        std::size_t vertexCount, indexCount;
+        std::size_t firstVertex, firstIndex;
     };
     struct SpriteItem {
         const SpriteRenderer* renderer;
         int order;
         std::size_t sceneIndex;  // ties keep scene order
+    };
+    struct TextItem {
+        const TextMesh* text;
+        Color color;
     };
     struct CanvasItem {
         const Canvas* canvas;
@@ -86,31 +100,33 @@ private:
     };
 
     void DrawFrame(World& world, int drawableWidth, int drawableHeight, PixelRect frame);
+    /// Reads what the world's registry holds into this frame's lists.
     void Gather(World& world);
-    void Visit(const SceneObject& o);
     using SpriteList = std::vector<SpriteItem>;
     void DrawSprites(SpriteList::const_iterator first, SpriteList::const_iterator last);
     /// Draws the items, sorted by mesh, one instanced call per mesh; their instances lead
     /// the frame's instance buffer in the same order.
     void DrawMeshes(const std::vector<MeshItem>& items);
-    /// Transforms an item's mesh into the merged buffer, in world space and its colour.
+    /// Puts an item next in the merged buffer, in world space and its colour; its vertices
+    /// are made again only when its mesh, placement or colour differs from last frame's.
     void Merge(const MeshItem& item);
+    void WriteMergedVertices(const MeshItem& item, std::size_t firstVertex);
+    /// The indices of the items merged so far this frame.
+    std::size_t MergedIndexCount() const;
+    /// Sends what changed in the merged buffer since the last upload.
     void UploadMerged();
     /// Draws a range of the merged buffer's indices in one call.
     void DrawMerged(std::size_t firstIndex, std::size_t count);
     void SetMeshUniforms();
     void SetMeshVertexLayout();
-    /// The live particles of the playing systems, worked out from their seed and age.
-    void AppendParticles();
     void DrawParticles(std::size_t firstFloat);
     void DrawTextMeshes(World& world);
     void DrawCanvases(World& world);
     void AddTurnedRect(Quat rotation, const Rect& r, float u0, float v0, float u1, float v1, Rgba8 color, GLuint texture);
     GpuMesh* Upload(const Mesh& mesh);
     const Font* FontFor(World& world, bool bold);
-    /// Lays `text` out in `rect` (screen pixels) and adds its glyphs to the quad batch.
-    void AddText(const Font& font, std::string_view text, const Rect& rect, float pixelSize, int alignment,
-                 Rgba8 color);
+    /// Adds the glyphs of laid-out lines to the quad batch.
+    void AddGlyphs(const Font& font, const std::vector<TextLine>& lines, float pixelSize, Rgba8 color);
     GLuint SpriteTexture(const Sprite& sprite);
     GLuint FontTexture(const Font& font);
     /// One log line the first time an asset of this kind and name is found missing.
@@ -141,19 +157,25 @@ private:
     Mat4 view_, viewProj_;
     Vec3 cameraPos_, cameraRight_, cameraUp_, cameraForward_;
     float screenW_ = 1, screenH_ = 1;
-    std::vector<const SceneObject*> stack_;
     std::vector<MeshItem> opaque_, blended_, instanced_;
-    std::vector<MeshVertex> mergedVertices_;
-    std::vector<std::uint32_t> mergedIndices_;
     std::vector<SpriteItem> sprites_;
-    std::vector<const TextMesh*> texts_;
-    std::vector<const ParticleSystem*> particles_;
+    std::vector<TextItem> texts_;
+    std::vector<Particle> particles_;
     std::vector<CanvasItem> canvases_;
     std::vector<UiDrawItem> uiItems_;
     std::vector<float> instanceData_;
-    std::vector<TextLine> lines_;  // of the text being laid out
-    std::size_t visited_ = 0;
+    std::vector<TextLine> lines_;  // of the 3D text being laid out
     World* world_ = nullptr;
+
+    // The merged buffer, kept from frame to frame with what each stretch was made from:
+    // an unchanged item costs neither the work nor the upload again.
+    std::vector<MeshVertex> mergedVertices_;
+    std::vector<std::uint32_t> mergedIndices_;
+    std::vector<MergedSlot> mergedSlots_;
+    std::size_t mergeCursor_ = 0;     // the slot the next item goes to
+    bool mergeReshaped_ = false;      // a slot of this frame holds another mesh than last frame's
+    std::size_t dirtyVertexFirst_ = 0, dirtyVertexEnd_ = 0;  // vertices to upload
+    std::size_t dirtyIndexFirst_ = 0;                        // indices from here on to upload
 
     const void* fontRegistry_ = nullptr;  // the registry the fonts below came from
     const Font* regular_ = nullptr;
