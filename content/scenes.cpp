@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/ad_initialize.h"
 #include "content/art/art_assets.h"
 #include "content/character_scene.h"
 #include "content/game_scene.h"
@@ -18,6 +19,9 @@
 namespace hop::content {
 
 void Install(engine::World& world) {
+    // A world with the game's content is an app start of its own: its ads are set up anew,
+    // even where an earlier world of this process (a test before) set up its own.
+    MarquilGames::adInitialize::initializeOnce = true;
     // The build order is the scene table's: 0 start-up, 1 menu, 2 game, 3 the character scene.
     world.AddScene({kStartupScene, "Startup", BuildStartupScene});
     world.AddScene({kMenuScene, "MainMenu", BuildMenuScene});
