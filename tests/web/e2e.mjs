@@ -166,7 +166,7 @@ try {
     const unsteered = await playUntilDeath(page, cdp, false, 120);
     console.log(`without steering the run ends at ${unsteered.state.score}`);
     check(unsteered.state.gameState === 'Revive' || unsteered.state.gameState === 'Playing', 'the run without steering ran');
-    context.close();
+    await context.close();
     check(errors.length === 0, `no console error on the first visit ${JSON.stringify(errors)}`);
     globalThis.unsteeredScore = unsteered.state.score;
   }
@@ -224,7 +224,7 @@ try {
     await shot(page, '7_offline_run');
     await context.setOffline(false);
     check(errors.length === 0, `no console error while playing ${JSON.stringify(errors)}`);
-    context.close();
+    await context.close();
   }
 
   // --- a browser that refuses storage: the game plays and says so ------------------------
@@ -243,7 +243,7 @@ try {
     await startRun(page, cdp);
     check(true, 'without storage a run starts');
     check(errors.length === 0, `no console error without storage ${JSON.stringify(errors)}`);
-    context.close();
+    await context.close();
   }
 } catch (e) {
   failures.push(String(e && e.stack || e));

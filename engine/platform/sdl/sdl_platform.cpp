@@ -73,7 +73,6 @@ std::unique_ptr<SettingsBackend> SdlPlatform::MakeSettingsBackend(LogSink log) {
 }
 
 std::unique_ptr<PlatformServices> SdlPlatform::MakeServices(World& world) {
-    world_ = &world;
     return std::make_unique<DesktopPlatformServices>(world, window_->Handle());
 }
 
@@ -117,6 +116,7 @@ void SdlPlatform::FitToWindow(World& world) {
 }
 
 bool SdlPlatform::PumpEvents(World& world) {
+    world_ = &world;
     if (!fitted_) FitToWindow(world);
     ++steps_;
     bool running = true;

@@ -58,7 +58,7 @@ private:
     FramePacer pacer_;
     std::filesystem::path dataFolder_;
     std::string dataFolderError_;
-    World* world_ = nullptr;  // the one whose vSync and frame rate the loop follows
+    World* world_ = nullptr;  // the one the last frame was for: its frame rate paces the loop
     int drawableWidth_ = 0, drawableHeight_ = 0;
     PixelRect frame_;
     bool fitted_ = false;
