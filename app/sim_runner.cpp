@@ -27,6 +27,8 @@
 #include "run/game_manager.h"
 #include "run/score_manager.h"
 
+static_assert(HOP_TOOLS, "the scenario runner reads and calls components through the tools' hooks");
+
 namespace hop::app {
 
 namespace {

@@ -12,7 +12,7 @@ public:
     engine::MeshRenderer* render = nullptr;
 
     void FadingGround(float scaleFactor, float fadingTime);
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 private:
     engine::Routine Fading(float scaleFactor, float fadingTime);

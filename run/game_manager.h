@@ -107,8 +107,8 @@ public:
     /// Loads `sceneName` after `delay` seconds; nothing cancels it.
     void LoadScene(std::string sceneName, float delay);
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Awake() override;

@@ -11,7 +11,7 @@ public:
     engine::SceneObject* InstPoint = nullptr;
     engine::Template Env_Patch;
 
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnTriggerEnter(engine::Collider& other) override;

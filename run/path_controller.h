@@ -34,8 +34,8 @@ public:
     /// The centre point grows by GroundLargeScale and fades out over ObjectFadingTime.
     engine::Routine FadingCenterPoint();
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Start() override;

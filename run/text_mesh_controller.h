@@ -16,7 +16,7 @@ public:
     engine::MeshRenderer* render = nullptr;
 
     void SetScoreAndMoveUp(int bonusScore, float movingUpSpeed);
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 private:
     engine::Routine MovingUp(float speed);

@@ -32,8 +32,8 @@ public:
     /// The selected template (clamped), or null when there are no characters.
     const engine::Template* SelectedCharacter() const;
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Awake() override;

@@ -81,8 +81,8 @@ public:
     /// The copy nearest the centre slot in x; on a tie the earlier one in the list.
     engine::SceneObject* NearestCharacter() const;
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Start() override;

@@ -9,7 +9,7 @@ class FPSController final : public engine::Component {
 public:
     int targetFps = 60;
 
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void Start() override;

@@ -12,7 +12,7 @@ public:
     /// Loads the main menu (build index 1).
     void LoadMainMenu();
 
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Start() override;

@@ -32,8 +32,8 @@ public:
     void Choice(std::function<void()> okEvent, std::function<void()> cancelEvent);
     void ClosePanel();
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void OnDestroy() override;

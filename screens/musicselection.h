@@ -28,8 +28,8 @@ public:
     /// Highlights tab `buttonNumber` and plays down the others.
     void SetProperties(int buttonNumber);
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 private:
     void ShowOnly(const engine::SceneObject* list);

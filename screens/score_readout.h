@@ -17,7 +17,7 @@ public:
     Figure figure = Figure::Score;
     engine::Text* text = nullptr;
 
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

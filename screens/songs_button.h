@@ -32,8 +32,8 @@ public:
     /// Applies the stored unlock ("level" + song number); never locks an entry again.
     void songsUnlock();
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 private:
     void SetSpinning(bool spinning);

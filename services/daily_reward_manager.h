@@ -50,8 +50,8 @@ public:
     /// The UTC ticks of a stored text, or nothing when it is not a moment in the stored form.
     static std::optional<std::int64_t> DecodeMoment(std::string_view text);
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Awake() override;

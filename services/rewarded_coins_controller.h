@@ -34,8 +34,8 @@ public:
     /// Starts Rewarding(coinAmount) on the counter itself.
     void StartReward(int coinAmount);
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 };
 
 }  // namespace MarquilGames

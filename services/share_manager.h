@@ -61,8 +61,8 @@ public:
     /// stay; every other byte becomes "%" and two lowercase hex digits.
     static std::string EscapeURL(std::string_view value);
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Awake() override;

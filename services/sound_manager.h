@@ -89,8 +89,8 @@ public:
     /// Turning the music on only resumes a paused player; it never starts a stopped one.
     void ToggleMusic();
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Awake() override;

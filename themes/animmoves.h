@@ -22,7 +22,7 @@ public:
     /// 1 to 4: the waypoint it is heading for.
     int Heading() const;
 
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void Start() override;

@@ -53,8 +53,8 @@ public:
     /// The song whose theme was loaded (the stored song, or 0 when it has no theme).
     int Song() const { return song_; }
 
-    void Inspect(engine::FieldWriter& w) const override;
-    bool Call(std::string_view method, const engine::CallArgs& args) override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Awake() override;

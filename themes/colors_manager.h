@@ -12,7 +12,7 @@ class ColorsManager final : public engine::Component {
 public:
     std::vector<engine::Color> chooseColors = std::vector<engine::Color>(3, engine::Color::White());
 
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 };
 
 }  // namespace hop

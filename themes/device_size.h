@@ -17,7 +17,7 @@ public:
     static inline float ScreenHeightInInches = 0;
     static inline float ScreenWidthInInches = 0;
 
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void Start() override;

@@ -9,7 +9,7 @@ class RotateTileCd final : public engine::Component {
 public:
     float speed = 11;
 
-    void Inspect(engine::FieldWriter& w) const override;
+    void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void Update() override;

@@ -22,7 +22,7 @@ public:
     void PlayOneShot(AudioClip* oneShot, float volumeScale = 1);
     /// Whether the main clip is playing (not paused, not finished).
     bool IsPlaying() const;
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void Awake() override;

@@ -17,6 +17,17 @@ class Random;
 class Input;
 class StoredSettings;
 
+/// The tools' hooks (the scenario runner's `inspect` and `call`) are virtual where the tools
+/// are built. The page has no tools: there they are plain functions that nothing calls, and
+/// the linker drops them with all they reach.
+#if HOP_TOOLS
+#define HOP_TOOL_VIRTUAL virtual
+#define HOP_TOOL_OVERRIDE override
+#else
+#define HOP_TOOL_VIRTUAL
+#define HOP_TOOL_OVERRIDE
+#endif
+
 /// Declares the class name that tools see (the scenario runner's `count`, `list`, `call`).
 #define HOP_COMPONENT(Name) \
 public:                     \
@@ -35,9 +46,9 @@ public:
 
     virtual std::string_view ClassName() const = 0;
     /// Writes the fields and properties tools may read.
-    virtual void Inspect(FieldWriter&) const {}
+    HOP_TOOL_VIRTUAL void Inspect(FieldWriter&) const {}
     /// Runs a named operation for a tool; false when this component has none by that name.
-    virtual bool Call(std::string_view /*method*/, const CallArgs& /*args*/) { return false; }
+    HOP_TOOL_VIRTUAL bool Call(std::string_view /*method*/, const CallArgs& /*args*/) { return false; }
 
     SceneObject& Object() const { return *object_; }
     Transform& GetTransform() const { return object_->GetTransform(); }

@@ -42,7 +42,7 @@ public:
     /// The rigid body on this object or the nearest one above it.
     Rigidbody* AttachedRigidbody() const;
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;
@@ -67,7 +67,7 @@ public:
     Bounds WorldBounds() const override;
     bool ContainsPoint(Vec3 world) const override;
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 };
 
 /// A box in the object's own space (so it turns and scales with the object).
@@ -81,7 +81,7 @@ public:
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     /// The point of the box nearest to `world`.
     Vec3 ClosestPoint(Vec3 world) const;
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 };
 
 }  // namespace engine

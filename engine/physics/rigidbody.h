@@ -22,7 +22,7 @@ public:
     Vec3 velocity{};
 
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

@@ -18,7 +18,7 @@ public:
     /// A world point to screen pixels (origin top left) and its depth in front of the camera.
     Vec3 WorldToScreenPoint(Vec3 world) const;
     float Aspect() const;
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

@@ -10,7 +10,7 @@ class MeshFilter final : public Component {
     HOP_COMPONENT(MeshFilter)
 public:
     Mesh* mesh = nullptr;
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 };
 
 /// Draws the object's mesh with its own material.
@@ -20,7 +20,7 @@ public:
     Material material;
     /// World-space bounds of the mesh (a unit cube when the object has no mesh).
     Bounds WorldBounds() const;
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

@@ -41,7 +41,7 @@ public:
     /// in a wide cone about its forward axis; nothing while it is not playing.
     void AppendLiveParticles(std::vector<Particle>& out) const;
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

@@ -15,7 +15,7 @@ public:
     Vec2 size{1, 1};
     int sortingOrder = 0;
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

@@ -13,7 +13,7 @@ public:
     float characterSize = 0.25f;
     int fontSize = 64;
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

@@ -57,9 +57,9 @@ public:
     /// The current state has not reached its end.
     bool IsPlaying() const { return playing_; }
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
     /// Play STATE.
-    bool Call(std::string_view method, const CallArgs& args) override;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

@@ -33,9 +33,9 @@ public:
     /// The rect of its object, in screen pixels.
     Rect ScreenRect() const;
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
     /// Click, SetInteractable 0|1.
-    bool Call(std::string_view method, const CallArgs& args) override;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Awake() override;

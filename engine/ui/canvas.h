@@ -51,8 +51,8 @@ public:
     /// Appends this canvas's enabled graphics in draw order.
     void CollectDrawList(std::vector<UiDrawItem>& out) const;
 
-    void Inspect(FieldWriter& w) const override;
-    bool Call(std::string_view method, const CallArgs& args) override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

@@ -18,8 +18,8 @@ public:
     /// False when an enabled group at or above the object, up to its canvas, is not interactable.
     static bool InteractableAt(const SceneObject& object);
 
-    void Inspect(FieldWriter& w) const override;
-    bool Call(std::string_view method, const CallArgs& args) override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 };
 
 }  // namespace engine

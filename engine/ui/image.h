@@ -10,8 +10,8 @@ class Image final : public Graphic {
 public:
     const Sprite* sprite = nullptr;  ///< an asset: the registry or the scene keeps it alive
 
-    void Inspect(FieldWriter& w) const override;
-    bool Call(std::string_view method, const CallArgs& args) override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 };
 
 }  // namespace engine

@@ -23,8 +23,8 @@ public:
     /// Bumped by every SetTexture, so a renderer knows when to upload again.
     std::uint32_t TextureVersion() const { return textureVersion_; }
 
-    void Inspect(FieldWriter& w) const override;
-    bool Call(std::string_view method, const CallArgs& args) override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 
 private:
     std::shared_ptr<const Texture> texture_;

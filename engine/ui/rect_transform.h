@@ -59,8 +59,8 @@ public:
     /// The canvas above (or on) this object, or null.
     Canvas* GetCanvas() const;
 
-    void Inspect(FieldWriter& w) const override;
-    bool Call(std::string_view method, const CallArgs& args) override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 
 private:
     // Everything the result depends on: recomputed only when one of these differs.

@@ -35,9 +35,9 @@ public:
     /// How many times the lines have been laid out.
     std::uint32_t LayoutCount() const { return layouts_; }
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
     /// SetText words..., SetFontStyle Normal|Bold, and the colour operations.
-    bool Call(std::string_view method, const CallArgs& args) override;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 
 private:
     // What the lines were laid out from; they point into laidOutText_, not into `text`.

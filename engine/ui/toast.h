@@ -24,7 +24,7 @@ public:
     /// What it says while it is visible.
     std::string_view Message() const;
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void Update() override;

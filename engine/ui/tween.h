@@ -42,8 +42,8 @@ public:
     /// 0 at `from`, 1 at `to`.
     float Factor() const { return factor_; }
 
-    void Inspect(FieldWriter& w) const override;
-    bool Call(std::string_view method, const CallArgs& args) override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void Update() override;

@@ -46,7 +46,7 @@ public:
     void CollectDrawList(std::vector<UiDrawItem>& out) const;
     std::size_t CanvasCount() const { return canvases_.size(); }
 
-    void Inspect(FieldWriter& w) const override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;

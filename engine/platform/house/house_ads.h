@@ -144,8 +144,8 @@ public:
     HouseAds();
     std::shared_ptr<HouseAdNetwork> network;
 
-    void Inspect(FieldWriter& w) const override;
-    bool Call(std::string_view method, const CallArgs& args) override;
+    void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
+    bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
 
 protected:
     void OnEnable() override;
