@@ -27,9 +27,7 @@ std::unique_ptr<SimRendering> SimRendering::Create(std::filesystem::path dataFol
     return r;
 }
 
-bool SimRendering::CaptureScreen(engine::World& world, const std::filesystem::path& file) {
-    return renderer_->Capture(world, file);
-}
+std::optional<engine::Texture> SimRendering::CaptureScreen(engine::World& world) { return renderer_->Capture(world); }
 
 SimRendering::~SimRendering() {
     // GL objects go while their context is current.

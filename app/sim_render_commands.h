@@ -30,7 +30,7 @@ public:
     ~SimRendering() override;
 
     void Draw(engine::World& world) override { DrawFrame(world); }
-    bool CaptureScreen(engine::World& world, const std::filesystem::path& file) override;
+    std::optional<engine::Texture> CaptureScreen(engine::World& world) override;
     /// Draws the world's current state; false (and logs) when the frame cannot be drawn.
     bool DrawFrame(engine::World& world);
     const engine::GlRenderer& Renderer() const { return *renderer_; }

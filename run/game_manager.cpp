@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/persistent_instance.h"
-#include "engine/render/image_codec.h"
 #include "run/obstacle_controller.h"
 #include "run/player_controller.h"
 #include "services/share_manager.h"
@@ -270,13 +269,15 @@ engine::Routine GameManager::MoveAllPathsToCenter() {
 
 // --- the screenshot ------------------------------------------------------------------------
 
-std::optional<engine::Texture> GameManager::LoadedScrenshot() {
+std::shared_ptr<const engine::Texture> GameManager::LoadedScrenshot() {
     MarquilGames::ShareManager* share = MarquilGames::ShareManager::Instance;
     if (!share || share->ScreenshotPath().empty()) {
         Log(run_log::kNoScreenshot, "No screenshot has been taken yet");
-        return std::nullopt;
+        return nullptr;
     }
-    return engine::LoadImageFile(share->ScreenshotPath(), GetWorld().Log().Sink());
+    std::shared_ptr<const engine::Texture> picture = GetWorld().CapturedPicture(share->ScreenshotPath());
+    if (!picture) Log(run_log::kScreenshotNotCaptured, "The screenshot " + share->ScreenshotPath() + " was not captured");
+    return picture;
 }
 
 // --- tools ---------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ namespace hop {
 namespace run_log {
 inline constexpr engine::LogCode kNoSong{"run.song.missing", engine::Severity::Warning};
 inline constexpr engine::LogCode kNoScreenshot{"run.screenshot.none", engine::Severity::Info};
+inline constexpr engine::LogCode kScreenshotNotCaptured{"run.screenshot.notCaptured", engine::Severity::Warning};
 }  // namespace run_log
 
 /// Owns one run of the game scene: its state with the announcement of every change, the
@@ -97,8 +99,9 @@ public:
     void SetContinueGame();
     /// The active tiles, nearest (smallest z) first.
     std::vector<PathController*> ArrangedList();
-    /// The last screenshot as a picture; nothing (and a log line) when there is none.
-    std::optional<engine::Texture> LoadedScrenshot();
+    /// The last screenshot as a picture, as it was captured (not read back from its file,
+    /// which may not have been written); null, with a log line, when there is none.
+    std::shared_ptr<const engine::Texture> LoadedScrenshot();
 
     void PlayGame();
     void Revive();

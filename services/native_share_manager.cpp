@@ -1,7 +1,5 @@
 #include "services/native_share_manager.h"
 
-#include <filesystem>
-#include <system_error>
 
 #include "engine/core/world.h"
 #include "engine/platform/services.h"
@@ -19,8 +17,8 @@ NativeShareManager& NativeShareManager::SetText(std::optional<std::string_view> 
 }
 
 NativeShareManager& NativeShareManager::AddFile(std::string_view filePath, std::optional<std::string_view> mime) {
-    std::error_code ec;
-    if (!filePath.empty() && std::filesystem::is_regular_file(std::filesystem::path(filePath), ec)) {
+    engine::PlatformServices* platform = engine::FindPlatformServices(world_);
+    if (!filePath.empty() && platform && platform->Files().IsFile(std::string(filePath))) {
         files.emplace_back(filePath);
         mimes.emplace_back(mime.value_or(""));
     } else {

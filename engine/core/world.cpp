@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_registry.h"
+#include "engine/render/texture.h"
 #include "engine/storage/memory_settings_backend.h"
 #include "engine/storage/resources.h"
 #include "engine/storage/stored_settings.h"
@@ -492,8 +493,10 @@ void World::Redraw() {
         if (!captureScreen) {
             log_.Write(core_log::kCaptureUnsupported,
                        "Screen capture to " + file.string() + " failed: this platform cannot capture the screen");
-        } else if (!captureScreen(*this, file)) {
-            log_.Write(core_log::kCaptureFailed, "Screen capture to " + file.string() + " failed");
+        } else {
+            std::shared_ptr<const Texture> picture = captureScreen(*this, file);
+            if (!picture) log_.Write(core_log::kCaptureFailed, "Screen capture to " + file.string() + " failed");
+            KeepCapture(file, std::move(picture));  // a failed one forgets the earlier picture
         }
     }
     pendingCaptures_.clear();
@@ -501,6 +504,24 @@ void World::Redraw() {
 
 void World::RequestScreenCapture(const std::filesystem::path& file) {
     pendingCaptures_.push_back(file.is_absolute() ? file : dataFolder_ / file);
+}
+
+std::shared_ptr<const Texture> World::CapturedPicture(const std::filesystem::path& file) const {
+    // Asked for by the name it was captured as, or by its path in the data folder.
+    const std::filesystem::path inData = dataFolder_ / file;
+    for (const CapturedFile& c : captured_) {
+        if (c.file == file || c.file == inData) return c.picture;
+    }
+    return nullptr;
+}
+
+void World::KeepCapture(const std::filesystem::path& file, std::shared_ptr<const Texture> picture) {
+    // A screen's picture is megabytes: a tool that captures many files keeps only the latest.
+    constexpr std::size_t kKeptCaptures = 4;
+    std::erase_if(captured_, [&](const CapturedFile& c) { return c.file == file; });
+    if (!picture) return;
+    if (captured_.size() == kKeptCaptures) captured_.erase(captured_.begin());
+    captured_.push_back({file, std::move(picture)});
 }
 
 // --- scenes ------------------------------------------------------------------------------

@@ -23,6 +23,7 @@ class StoredSettings;
 class AudioSystem;
 class Camera;
 class RenderRegistry;
+struct Texture;
 
 /// A builder of a fresh object tree with its authored values: what the editor calls a prefab.
 struct Template {
@@ -128,12 +129,17 @@ public:
     void Redraw();
     /// Called once per frame after LateUpdate; the platform draws here.
     std::function<void(World&)> onRender;
-    /// Writes the frame just drawn as a PNG file; set by the platform. Returns false (and
-    /// logs) when it could not.
-    std::function<bool(World&, const std::filesystem::path&)> captureScreen;
-    /// Asks for the current frame to be written to `file` once it has been drawn; a
+    /// Captures the frame just drawn as the picture for `file`, which the platform also
+    /// keeps as that PNG file; set by the platform. Null (after a log line) when it could not.
+    std::function<std::shared_ptr<const Texture>(World&, const std::filesystem::path&)> captureScreen;
+    /// Asks for the current frame to be captured as `file` once it has been drawn; a
     /// relative path is taken inside the data folder.
     void RequestScreenCapture(const std::filesystem::path& file);
+    /// The picture last captured as `file` (its path, or its name in the data folder), kept
+    /// in memory so the game shows it without reading it back, even where the file could not
+    /// be written; null before the first capture and after a failed one. The few latest files
+    /// are kept.
+    std::shared_ptr<const Texture> CapturedPicture(const std::filesystem::path& file) const;
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
     FrameTime& Time() { return time_; }
@@ -164,6 +170,8 @@ public:
 private:
     friend class Component;
     friend class SceneObject;
+
+    void KeepCapture(const std::filesystem::path& file, std::shared_ptr<const Texture> picture);
 
     struct RoutineEntry {
         Routine::Handle handle;
@@ -237,6 +245,11 @@ private:
 
     std::vector<Camera*> cameras_;
     std::vector<std::filesystem::path> pendingCaptures_;
+    struct CapturedFile {
+        std::filesystem::path file;
+        std::shared_ptr<const Texture> picture;
+    };
+    std::vector<CapturedFile> captured_;  // the latest last
     std::filesystem::path dataFolder_;
     std::deque<SceneEntry> scenes_;  // a deque: the active entry is held by pointer
     const SceneEntry* activeScene_ = nullptr;

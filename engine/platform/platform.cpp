@@ -19,8 +19,15 @@ void InstallPlatform(World& world, Platform& platform) {
     if (AdNetworks ads = platform.MakeAdNetworks()) AttachAdNetworks(world, std::move(ads));
     world.Audio().SetBackend(platform.MakeAudioBackend(world.Log().Sink()));
     world.onRender = [&platform](World& w) { platform.Draw(w); };
-    world.captureScreen = [&platform](World& w, const std::filesystem::path& file) {
-        return platform.CaptureScreen(w, file);
+    world.captureScreen = [&platform](World& w, const std::filesystem::path& file) -> std::shared_ptr<const Texture> {
+        std::optional<Texture> frame = platform.CaptureScreen(w);
+        if (!frame) return nullptr;
+        auto picture = std::make_shared<const Texture>(std::move(*frame));
+        // Kept in memory by the world whether or not the file could be written.
+        if (PlatformServices* services = FindPlatformServices(w)) {
+            services->Files().WritePicture(file.string(), picture, w.Log().Sink());
+        }
+        return picture;
     };
 }
 

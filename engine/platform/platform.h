@@ -1,9 +1,11 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/platform/services.h"
+#include "engine/render/texture.h"
 
 // The whole contract between the engine and the machine it runs on. A platform is one
 // folder that implements Platform (engine/platform/template/ has a stub of each function
@@ -49,9 +51,10 @@ public:
     virtual void Draw(World& world) = 0;
     /// Shows what was drawn, and waits if the display does not pace the frames itself.
     virtual void Present() = 0;
-    /// Writes the frame last drawn to `file` as a PNG: the world's screen capture. False,
+    /// The frame last drawn, the game's frame without the bars around it: the world's
+    /// screen capture, which the world keeps and the services' file store writes. Nullopt,
     /// with a log line, when it cannot.
-    virtual bool CaptureScreen(World& world, const std::filesystem::path& file) = 0;
+    virtual std::optional<Texture> CaptureScreen(World& world) = 0;
 };
 
 /// What a world made for `platform` starts with: its store and its data folder.

@@ -1,7 +1,9 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@ namespace engine {
 class AdMobAds;
 class ChartboostAds;
 class World;
+struct Texture;
 
 /// A span of wall-clock time in 100-nanosecond ticks, the unit stored moments use.
 using TimeSpan = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
@@ -120,6 +123,20 @@ public:
     virtual DisplayMetrics Metrics() const = 0;
 };
 
+/// The app's own files, the death's picture among them: the data folder on a desktop, the
+/// page's memory in a browser (where nothing outlives the page anyway).
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    virtual bool IsFile(const std::string& path) = 0;
+    /// The file's bytes; nullopt when it is missing, unreadable or larger than `maxBytes`.
+    virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& path, std::size_t maxBytes) = 0;
+    /// Keeps the picture as the PNG file `path`, replacing any earlier one at once. False,
+    /// with one log line, when it cannot; the earlier file is then left as it was. The
+    /// picture is shared, not copied: a screen's is megabytes.
+    virtual bool WritePicture(const std::string& path, std::shared_ptr<const Texture> picture, LogSink log) = 0;
+};
+
 /// Every phone service the game asks for, as one platform provides them.
 class PlatformServices {
 public:
@@ -131,6 +148,7 @@ public:
     virtual Analytics& GetAnalytics() = 0;
     virtual DisplayMetricsSource& Display() = 0;
     virtual WallClock& Clock() = 0;
+    virtual FileStore& Files() = 0;
 };
 
 /// What the platform's services write to the debug log.

@@ -62,9 +62,9 @@ public:
     }
     void Draw(engine::World&) override { calls.push_back("draw"); }
     void Present() override { calls.push_back("present"); }
-    bool CaptureScreen(engine::World&, const std::filesystem::path& file) override {
-        calls.push_back("capture " + file.filename().string());
-        return true;
+    std::optional<engine::Texture> CaptureScreen(engine::World&) override {
+        calls.push_back("capture");
+        return engine::Texture(2, 2);
     }
 };
 
@@ -99,7 +99,8 @@ TEST(PlatformContract, ADisplayedFrameTakesEventsStepsDrawsOnceAndPresents) {
     platform.clock += 1.0 / 60;
     world.RequestScreenCapture("death.png");
     engine::RunFrame(world, platform, driver);
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"events", "now", "step 5", "draw", "capture death.png", "present"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"events", "now", "step 5", "draw", "capture", "present"}));
+    EXPECT_NE(world.CapturedPicture("death.png"), nullptr) << "the world keeps what was captured";
     // A platform that must stop: no step, nothing drawn.
     platform.calls.clear();
     platform.keepGoing = false;

@@ -76,6 +76,21 @@ protected:
         sim->Do("autoplay on");
         sim->Ask("step " + std::to_string(frames));
     }
+    /// Plays a little, steers off the track and waits for the revive offer.
+    void DieAfterAFewHops() {
+        Play(30);
+        sim->Do("autoplay off");
+        sim->DragOffTrack();
+        for (int i = 0; i < 120 && sim->Ask("state")["gameState"] != "Revive"; ++i) sim->Ask("step");
+        ASSERT_EQ(sim->Ask("state")["gameState"], "Revive");
+    }
+    /// Declines the revive offer and gives the game-over screen's picture.
+    const engine::Texture* GameOverPicture() {
+        sim->Ask("step 40");  // the revive offer comes up after half a second
+        sim->Do("click Canvas/Revive/SkipBtn");
+        sim->Ask("step 40");
+        return World().FindPath("Canvas/GameOver/Screenshot")->GetComponent<engine::RawImage>()->GetTexture();
+    }
 
     fs::path dir;
     std::unique_ptr<Sim> sim;
@@ -125,11 +140,7 @@ TEST_F(GameFrames, AFrameOfPlayShowsTheBallAndTheTilesWhereTheCameraSeesThem) {
 int PngCheck(const fs::path& file) { return RunProgram({"pngcheck", "-q", file.string()}).status; }
 
 TEST_F(GameFrames, TheScreenshotOfADeathIsTheDrawnFrameAndTheGameOverScreenShowsIt) {
-    Play(30);
-    sim->Do("autoplay off");
-    sim->DragOffTrack();
-    for (int i = 0; i < 120 && sim->Ask("state")["gameState"] != "Revive"; ++i) sim->Ask("step");
-    ASSERT_EQ(sim->Ask("state")["gameState"], "Revive");
+    DieAfterAFewHops();
     const fs::path shot = dir / "screenshot.png";
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_EQ(PngCheck(shot), 0);
@@ -139,12 +150,10 @@ TEST_F(GameFrames, TheScreenshotOfADeathIsTheDrawnFrameAndTheGameOverScreenShows
     EXPECT_EQ(picture->height, World().Screen().height);
     EXPECT_GT(DistinctColours(*picture), 100u);  // the scene as drawn, not a cleared screen
 
-    sim->Ask("step 40");  // the revive offer comes up after half a second
-    sim->Do("click Canvas/Revive/SkipBtn");
-    sim->Ask("step 40");
+    const engine::Texture* shown = GameOverPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixels, picture->pixels);
     auto* raw = World().FindPath("Canvas/GameOver/Screenshot")->GetComponent<engine::RawImage>();
-    ASSERT_NE(raw->GetTexture(), nullptr);
-    EXPECT_EQ(raw->GetTexture()->pixels, picture->pixels);
     // And the drawn game-over screen shows it: the middle of its rect is the picture's.
     const engine::Texture frame = Frame();
     const engine::Rect r = raw->ScreenRect();
@@ -159,6 +168,18 @@ TEST_F(GameFrames, TheScreenshotOfADeathIsTheDrawnFrameAndTheGameOverScreenShows
     }
     EXPECT_GT(inside, 0u);
     EXPECT_GT(colours.size(), 30u);
+}
+
+TEST_F(GameFrames, TheGameOverScreenShowsTheDeathEvenWhenItsFileCannotBeWritten) {
+    // A folder where the picture's temporary file would go: the write fails, as on a full or
+    // read-only disk, whoever runs the test.
+    fs::create_directories(dir / "screenshot.png.tmp");
+    DieAfterAFewHops();
+    EXPECT_FALSE(fs::exists(dir / "screenshot.png"));
+    const engine::Texture* shown = GameOverPicture();
+    ASSERT_NE(shown, nullptr) << "not a blank rectangle";
+    EXPECT_EQ(shown->width, World().Screen().width);
+    EXPECT_GT(DistinctColours(*shown), 100u);
 }
 
 TEST_F(GameFrames, ShotWritesTheCurrentFrame) {

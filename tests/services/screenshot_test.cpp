@@ -302,9 +302,8 @@ TEST(ServicesHeadlessCapture, ScreenOfNoSizeIsNotCapturedAndSaysSo) {
     TempFolder folder("nosize");
     ServicesWorld w(folder.Path());
     w.world.Screen().width = 0;
-    EXPECT_FALSE(engine::CaptureClearFrame(w.world, folder.Path() / "x.png"));
+    EXPECT_FALSE(engine::CaptureClearFrame(w.world));
     EXPECT_EQ(w.LogsWith(engine::platform_log::kCaptureSkipped).size(), 1u);
-    EXPECT_FALSE(fs::exists(folder.Path() / "x.png"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "engine/core/world.h"
 #include "engine/platform/headless/platform_services.h"
 #include "engine/render/camera.h"
-#include "engine/render/image_codec.h"
 #include "engine/storage/stored_settings.h"
 
 namespace engine {
@@ -30,26 +29,24 @@ bool HeadlessPlatform::PumpEvents(World&) { return true; }
 
 void HeadlessPlatform::Draw(World&) {}
 
-bool HeadlessPlatform::CaptureScreen(World& world, const std::filesystem::path& file) {
-    return CaptureClearFrame(world, file);
-}
+std::optional<Texture> HeadlessPlatform::CaptureScreen(World& world) { return CaptureClearFrame(world); }
 
 HeadlessPlatformServices& InstallHeadless(World& world, HeadlessPlatform& platform) {
     InstallPlatform(world, platform);
     return AttachHeadlessPlatformServices(world);
 }
 
-bool CaptureClearFrame(World& world, const std::filesystem::path& file) {
+std::optional<Texture> CaptureClearFrame(World& world) {
     const ScreenSize& screen = world.Screen();
     if (screen.width <= 0 || screen.height <= 0) {
-        world.Log().Write(platform_log::kCaptureSkipped, "Screen capture to " + file.string() + " skipped: the screen is " +
+        world.Log().Write(platform_log::kCaptureSkipped, "Screen capture skipped: the screen is " +
                           std::to_string(screen.width) + "x" + std::to_string(screen.height));
-        return false;
+        return std::nullopt;
     }
     const Camera* camera = world.MainCamera();
     Rgba8 clear = ToRgba8(camera ? camera->backgroundColor : Color::Black());
     clear.a = 255;  // a screen has no transparency
-    return WritePngAtomically(Texture(screen.width, screen.height, clear), file, world.Log().Sink());
+    return Texture(screen.width, screen.height, clear);
 }
 
 }  // namespace engine

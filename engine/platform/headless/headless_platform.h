@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/platform/platform.h"
 
@@ -26,7 +27,7 @@ public:
     bool PumpEvents(World& world) override;
     void Draw(World& world) override;
     void Present() override {}
-    bool CaptureScreen(World& world, const std::filesystem::path& file) override;
+    std::optional<Texture> CaptureScreen(World& world) override;
 
     /// Moves the clock on.
     void Advance(double seconds) { now_ += seconds; }
@@ -41,7 +42,7 @@ private:
 HeadlessPlatformServices& InstallHeadless(World& world, HeadlessPlatform& platform);
 
 /// The headless platform's frame: the main camera's clear colour (black with no camera) at
-/// the world's screen size, written as a PNG that replaces `file`.
-bool CaptureClearFrame(World& world, const std::filesystem::path& file);
+/// the world's screen size; nullopt, with a log line, for an empty screen.
+std::optional<Texture> CaptureClearFrame(World& world);
 
 }  // namespace engine

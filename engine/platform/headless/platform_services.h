@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/disk_files.h"
 #include "engine/platform/services.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ public:
     Analytics& GetAnalytics() override { return *this; }
     DisplayMetricsSource& Display() override { return *this; }
     WallClock& Clock() override { return clock_ ? *clock_ : systemClock_; }
+    FileStore& Files() override { return files_; }
 
     /// Replaces the system clock (tests); null restores it. `clock` must outlive its use.
     void SetClock(WallClock* clock) { clock_ = clock; }
@@ -58,6 +60,7 @@ private:
     SystemWallClock systemClock_;
     WallClock* clock_ = nullptr;
     PlatformCalls pending_;
+    DiskFileStore files_;
 };
 
 /// The world's headless platform: attached now unless the world has one already.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/disk_files.h"
 #include "engine/platform/services.h"
 
 struct SDL_Window;
@@ -71,6 +72,7 @@ public:
     Analytics& GetAnalytics() override { return *this; }
     DisplayMetricsSource& Display() override { return *this; }
     WallClock& Clock() override { return clock_; }
+    FileStore& Files() override { return files_; }
 
     /// The desktop has no share intents: the text goes to the clipboard like a share.
     void StartActivity(const ShareIntent& intent) override;
@@ -83,6 +85,7 @@ private:
     SystemUrlOpener urls_;
     ClipboardShare share_;
     SystemWallClock clock_;
+    DiskFileStore files_;
 };
 
 }  // namespace engine

@@ -172,8 +172,6 @@ void SdlPlatform::Present() {
     if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
 }
 
-bool SdlPlatform::CaptureScreen(World& world, const std::filesystem::path& file) {
-    return renderer_.Capture(world, file);
-}
+std::optional<Texture> SdlPlatform::CaptureScreen(World& world) { return renderer_.Capture(world); }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ public:
     bool PumpEvents(World& world) override;
     void Draw(World& world) override;
     void Present() override;
-    bool CaptureScreen(World& world, const std::filesystem::path& file) override;
+    std::optional<Texture> CaptureScreen(World& world) override;
 
     /// Says in the world's log where progress is kept, or that it cannot be.
     void ReportDataFolder(World& world) const;

@@ -23,8 +23,9 @@ std::filesystem::path TemplatePlatform::DataFolder() {
 
 std::unique_ptr<PlatformServices> TemplatePlatform::MakeServices(World& world) {
     // The phone's services: links open in the platform's browser, the share sheet, share
-    // intents, analytics, the display's size and density, and the calendar clock. The
-    // recording services stand in until each is the platform's own.
+    // intents, analytics, the display's size and density, the calendar clock, and the app's
+    // files (DiskFileStore where there is a file system, MemoryFileStore where there is not).
+    // The recording services stand in until each is the platform's own.
     return std::make_unique<HeadlessPlatformServices>(world);
 }
 
@@ -70,12 +71,12 @@ void TemplatePlatform::Present() {
     // itself when its frame callback returns.
 }
 
-bool TemplatePlatform::CaptureScreen(World& world, const std::filesystem::path& file) {
-    // Write the frame last drawn to `file` as a PNG, replacing it whole (WritePngAtomically,
-    // ../../render/image_codec.h). Until it can, say so and return false: the game's
-    // game-over screen then shows no picture.
-    world.Log().Write(platform_log::kCaptureMissing, "Template platform: no screen capture yet; not written: " + file.string());
-    return false;
+std::optional<Texture> TemplatePlatform::CaptureScreen(World& world) {
+    // Read back the game's frame last drawn, without the bars (GlRenderer::Capture). The
+    // world keeps it for the game-over screen and the services' file store writes it. Until
+    // it can, say so: the game-over screen then shows no picture.
+    world.Log().Write(platform_log::kCaptureMissing, "Template platform: no screen capture yet");
+    return std::nullopt;
 }
 
 }  // namespace engine

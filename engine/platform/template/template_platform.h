@@ -21,7 +21,7 @@ public:
     bool PumpEvents(World& world) override;
     void Draw(World& world) override;
     void Present() override;
-    bool CaptureScreen(World& world, const std::filesystem::path& file) override;
+    std::optional<Texture> CaptureScreen(World& world) override;
 
 private:
     double now_ = 0;

@@ -131,8 +131,6 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(std::string& error) {
         error = "the renderer could not start: " + p->renderer_.Error();
         return nullptr;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(p->DataFolder(), ignored);  // the page's own files, in memory
     return p;
 }
 
@@ -270,8 +268,6 @@ bool WebPlatform::PumpEvents(World& world) {
 
 void WebPlatform::Draw(World& world) { renderer_.Render(world, drawableWidth_, drawableHeight_, frame_); }
 
-bool WebPlatform::CaptureScreen(World& world, const std::filesystem::path& file) {
-    return renderer_.Capture(world, file);
-}
+std::optional<Texture> WebPlatform::CaptureScreen(World& world) { return renderer_.Capture(world); }
 
 }  // namespace engine

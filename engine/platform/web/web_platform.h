@@ -29,7 +29,7 @@ public:
     bool PumpEvents(World& world) override;
     void Draw(World& world) override;
     void Present() override {}
-    bool CaptureScreen(World& world, const std::filesystem::path& file) override;
+    std::optional<Texture> CaptureScreen(World& world) override;
 
     /// Starts taking the page's events for `world`; once, after InstallPlatform.
     void Listen(World& world);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/core/file_io.h"
 
 // clang-format off
 EM_JS(void, hop_open_link, (const char* url), {
@@ -58,11 +57,11 @@ constexpr std::size_t kLargestPicture = std::size_t{32} << 20;
 void WebPlatformServices::OpenURL(std::string_view url) { hop_open_link(std::string(url).c_str()); }
 
 void WebPlatformServices::Share(const ShareRequest& request) {
-    // The first picture among the files goes along, read from the page's own files.
+    // The first picture among the files goes along, from the page's own files.
     std::string png;  // no file: the words alone
     for (std::size_t i = 0; i < request.files.size(); ++i) {
         if (i < request.mimes.size() && request.mimes[i] != "image/png") continue;
-        if (auto bytes = ReadWholeFile(request.files[i], kLargestPicture)) {
+        if (auto bytes = files_.Read(request.files[i], kLargestPicture)) {
             png.assign(bytes->begin(), bytes->end());
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "engine/platform/memory_files.h"
 #include "engine/platform/services.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ public:
     Analytics& GetAnalytics() override { return *this; }
     DisplayMetricsSource& Display() override { return *this; }
     WallClock& Clock() override { return clock_; }
+    /// The page keeps its pictures in memory: nothing of them outlives it anyway.
+    FileStore& Files() override { return files_; }
 
     void OpenURL(std::string_view url) override;
     void Share(const ShareRequest& request) override;
@@ -36,6 +39,7 @@ public:
 
 private:
     SystemWallClock clock_;
+    MemoryFileStore files_;
 };
 
 }  // namespace engine

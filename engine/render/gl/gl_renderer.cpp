@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/gl/gl_readback.h"
-#include "engine/render/image_codec.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -314,11 +314,6 @@ void GlRenderer::ReportMissing(World& world, std::string_view kind, std::string_
 void GlRenderer::Render(World& world, int width, int height) { Render(world, width, height, {0, 0, width, height}); }
 
 void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, PixelRect frame) {
-    DrawFrame(world, drawableWidth, drawableHeight, frame);
-    WritePendingCaptures(world);
-}
-
-void GlRenderer::DrawFrame(World& world, int drawableWidth, int drawableHeight, PixelRect frame) {
     stats_ = {};
     const std::size_t uploadsBefore = textures_.Uploads();
     world_ = &world;
@@ -457,27 +452,19 @@ void GlRenderer::DrawFrame(World& world, int drawableWidth, int drawableHeight, 
 
 // --- screen capture --------------------------------------------------------------------------
 
-bool GlRenderer::Capture(World& world, const std::filesystem::path& file) {
-    if (renderedFrame_ == world.Time().frameCount && world_ == &world) {
-        if (frame_.width <= 0 || frame_.height <= 0) {
-            world.Log().Write("Screen capture to " + file.string() + " skipped: nothing was drawn");
-            return false;
-        }
-        // The game's frame only, without the bars around it.
-        ReadFramebuffer(frame_.x, drawableHeight_ - frame_.y - frame_.height, frame_.width, frame_.height, captured_);
-        return WritePngAtomically(captured_, file, world.Log().Sink());
+std::optional<Texture> GlRenderer::Capture(World& world) {
+    if (renderedFrame_ != world.Time().frameCount || world_ != &world) {
+        world.Log().Write("Screen capture skipped: this frame was not drawn");
+        return std::nullopt;
     }
-    // Drawn after the frame's step: written by the Render that draws this frame.
-    pendingCaptures_.push_back({&world, file});
-    return true;
-}
-
-void GlRenderer::WritePendingCaptures(World& world) {
-    if (pendingCaptures_.empty()) return;
-    for (const PendingCapture& p : pendingCaptures_) {
-        if (p.world == &world) Capture(world, p.file);
+    if (frame_.width <= 0 || frame_.height <= 0) {
+        world.Log().Write("Screen capture skipped: nothing was drawn");
+        return std::nullopt;
     }
-    std::erase_if(pendingCaptures_, [&](const PendingCapture& p) { return p.world == &world; });
+    // The game's frame only, without the bars around it.
+    Texture picture;
+    ReadFramebuffer(frame_.x, drawableHeight_ - frame_.y - frame_.height, frame_.width, frame_.height, picture);
+    return picture;
 }
 
 void GlRenderer::DrawSprites(SpriteList::const_iterator first, SpriteList::const_iterator last) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +51,9 @@ public:
     /// The same into `frame`, a part of the drawable; the rest shows the world's bar colour.
     void Render(World& world, int drawableWidth, int drawableHeight, PixelRect frame);
 
-    /// Writes the world's frame to `file` as a PNG, as this renderer draws it: at once if
-    /// this frame is already drawn, otherwise once it is. The platform's screen capture.
-    bool Capture(World& world, const std::filesystem::path& file);
+    /// The world's frame as this renderer last drew it, without the bars: the platform's
+    /// screen capture. Nullopt, with a log line, when this frame of the world was not drawn.
+    std::optional<Texture> Capture(World& world);
 
     const RenderStats& Stats() const { return stats_; }
     /// The world frame last drawn (-1 before the first), and the size of the game's frame
@@ -99,7 +99,6 @@ private:
         std::size_t sceneIndex;
     };
 
-    void DrawFrame(World& world, int drawableWidth, int drawableHeight, PixelRect frame);
     /// Reads what the world's registry holds into this frame's lists.
     void Gather(World& world);
     using SpriteList = std::vector<SpriteItem>;
@@ -180,13 +179,6 @@ private:
     const void* fontRegistry_ = nullptr;  // the registry the fonts below came from
     const Font* regular_ = nullptr;
     const Font* bold_ = nullptr;
-    struct PendingCapture {
-        World* world;
-        std::filesystem::path file;
-    };
-    void WritePendingCaptures(World& world);
-    std::vector<PendingCapture> pendingCaptures_;
-    Texture captured_;  // the read-back frame, its memory kept between captures
 
     std::vector<std::string> reported_;  // "kind|name" of every missing asset logged
 };

@@ -1,0 +1,38 @@
+#include "engine/platform/memory_files.h"
+
+#include "engine/render/image_codec.h"
+
+namespace engine {
+
+MemoryFileStore::File* MemoryFileStore::Find(const std::string& path) {
+    for (File& f : files_) {
+        if (f.path == path) return &f;
+    }
+    return nullptr;
+}
+
+bool MemoryFileStore::IsFile(const std::string& path) { return Find(path) != nullptr; }
+
+std::optional<std::vector<std::uint8_t>> MemoryFileStore::Read(const std::string& path, std::size_t maxBytes) {
+    File* file = Find(path);
+    if (!file) return std::nullopt;
+    if (file->png.empty() && !EncodePng(*file->picture, file->png)) return std::nullopt;
+    if (file->png.size() > maxBytes) return std::nullopt;
+    return file->png;
+}
+
+bool MemoryFileStore::WritePicture(const std::string& path, std::shared_ptr<const Texture> picture, LogSink log) {
+    if (!picture || !picture->Valid()) {
+        log(image_log::kWriteFailed, "Couldn't write " + path + ": the image is empty or malformed");
+        return false;
+    }
+    if (File* file = Find(path)) {
+        file->picture = std::move(picture);
+        file->png.clear();
+    } else {
+        files_.push_back({path, std::move(picture), {}});
+    }
+    return true;
+}
+
+}  // namespace engine
