@@ -46,7 +46,7 @@ void WriteCalls(const engine::PlatformCalls& calls, std::ostream& out) {
 void Platform(engine::World& world, std::string_view rest, std::ostream& out) {
     if (rest.find_first_not_of(" \t") != std::string_view::npos) throw SimError{"platform takes no arguments"};
     // Looked up on every call: the world's services may have been replaced since.
-    auto* headless = dynamic_cast<engine::HeadlessPlatformServices*>(engine::FindPlatformServices(world));
+    auto* headless = engine::As<engine::HeadlessPlatformServices>(engine::FindPlatformServices(world));
     if (!headless) throw SimError{"platform: the world's platform services are not the headless ones"};
     WriteCalls(headless->TakeCalls(), out);
 }

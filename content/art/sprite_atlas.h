@@ -22,7 +22,8 @@ struct SpriteRecipe {
 /// Many sprites painted into one texture, so the UI draws them in few calls; the registry
 /// hands out the regions as sprites.
 class SpriteAtlas : public engine::Asset {
-public:
+    HOP_ASSET(SpriteAtlas)
+
     struct Region {
         std::string name;
         engine::Rect rect;  ///< in texture pixels, origin at the top left

@@ -32,7 +32,8 @@ public:
 /// from any thread, and Samples() waits for a render already under way. A long clip (a
 /// song) can also stream: a device then makes it as it plays rather than all at once.
 class AudioClip : public Asset {
-public:
+    HOP_ASSET(AudioClip)
+
     /// Makes the interleaved samples: the same ones every time it runs.
     using Generator = std::function<std::vector<float>()>;
     /// Opens a stream of the same samples the generator makes.

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_id.h"
 
 namespace engine {
 
@@ -28,23 +29,41 @@ class StoredSettings;
 #define HOP_TOOL_OVERRIDE
 #endif
 
-/// Declares the class name that tools see (the scenario runner's `count`, `list`, `call`).
-#define HOP_COMPONENT(Name) \
-public:                     \
-    std::string_view ClassName() const override { return #Name; }
+/// Gives a component class its type id, whose name is the class name tools see (the
+/// scenario runner's `count`, `list`, `call`). For a class deriving from Component itself.
+#define HOP_COMPONENT(Name) HOP_COMPONENT_OF(Name, ::engine::Component)
+
+/// The same for a class deriving from Base, a component base declared with
+/// HOP_COMPONENT_BASE (Graphic, Collider). Naming any other base fails to compile, so a
+/// Text cannot be declared as a plain component and go unseen by GetComponent<Graphic>.
+#define HOP_COMPONENT_OF(Name, Base)                                                            \
+    HOP_ABSTRACT_TYPE_ID(Name, Base)                                                            \
+    const ::engine::TypeId& GetTypeId() const override {                                        \
+        static_assert(std::is_same_v<Name::ComponentBase, Base>,                                \
+                      #Name " does not derive from " #Base ", or from a component base below it"); \
+        return kTypeId;                                                                         \
+    }
+
+/// The id of an abstract class that components derive from (with HOP_COMPONENT_OF).
+#define HOP_COMPONENT_BASE(Name, Base) \
+    HOP_ABSTRACT_TYPE_ID(Name, Base)   \
+    using ComponentBase = Name;
 
 /// A behaviour on a scene object. The world calls the hooks: Awake once when the object is
 /// first active, OnEnable / OnDisable as it becomes active and enabled or stops being so,
 /// Start before the first Update, Update and LateUpdate every frame, OnTriggerEnter in the
 /// physics step, OnDestroy when it goes.
 class Component {
-public:
+    HOP_TYPE_ID_ROOT(Component)
+    /// The nearest class of this one's ancestors that components derive from.
+    using ComponentBase = Component;
+
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    virtual std::string_view ClassName() const = 0;
+    std::string_view ClassName() const { return GetTypeId().name; }
     /// Writes the fields and properties tools may read.
     HOP_TOOL_VIRTUAL void Inspect(FieldWriter&) const {}
     /// Runs a named operation for a tool; false when this component has none by that name.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/core/type_id.h"
 
 namespace engine {
 
@@ -51,7 +52,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
+            if (auto* t = As<T>(c.get()); t && !IsGone(*c)) return t;
         }
         return nullptr;
     }
@@ -69,7 +70,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t && !IsGone(*c)) out.push_back(t);
         }
         for (Transform* child : transform_.Children()) child->Object().GetComponentsInChildren(out, includeInactive);
     }

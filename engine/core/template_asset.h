@@ -8,7 +8,8 @@ namespace engine {
 
 /// A template kept in the resource registry ("Colors/3"): loaded by path, then instantiated.
 class TemplateAsset : public Asset {
-public:
+    HOP_ASSET(TemplateAsset)
+
     explicit TemplateAsset(Template t) : prefab(std::move(t)) {}
     Template prefab;
 };

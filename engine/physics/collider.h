@@ -31,7 +31,8 @@ struct RaycastHit {
 
 /// A contact volume. Colliders take part in physics while they are active and enabled.
 class Collider : public Component {
-public:
+    HOP_COMPONENT_BASE(Collider, Component)
+
     bool isTrigger = false;
     Vec3 center{};  ///< in the object's own space
 
@@ -58,7 +59,7 @@ private:
 };
 
 class SphereCollider final : public Collider {
-    HOP_COMPONENT(SphereCollider)
+    HOP_COMPONENT_OF(SphereCollider, Collider)
 public:
     float radius = 0.5f;  ///< scaled by the largest axis of the object's world scale
 
@@ -72,7 +73,7 @@ public:
 
 /// A box in the object's own space (so it turns and scales with the object).
 class BoxCollider final : public Collider {
-    HOP_COMPONENT(BoxCollider)
+    HOP_COMPONENT_OF(BoxCollider, Collider)
 public:
     Vec3 size{1, 1, 1};
 

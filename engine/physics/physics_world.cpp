@@ -184,9 +184,9 @@ PhysicsWorld::PhysicsWorld() {
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.physicsSlot_ >= 0) return;
-    if (dynamic_cast<SphereCollider*>(&c)) {
+    if (As<SphereCollider>(&c)) {
         c.shape_ = Collider::Shape::Sphere;
-    } else if (dynamic_cast<BoxCollider*>(&c)) {
+    } else if (As<BoxCollider>(&c)) {
         c.shape_ = Collider::Shape::Box;
     } else {
         c.shape_ = Collider::Shape::Other;
@@ -472,7 +472,7 @@ bool PhysicsWorld::ResolveCollisions() {
         Bounds swept{};
         float minRadius = std::numeric_limits<float>::infinity();
         for (const auto& component : object.Components()) {
-            auto* s = dynamic_cast<SphereCollider*>(component.get());
+            auto* s = As<SphereCollider>(component.get());
             if (!s || s->isTrigger || s->physicsSlot_ < 0) continue;
             Vec3 c = s->WorldCenter();
             float r = s->WorldRadius();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/type_id.h"
 
 namespace engine {
 
@@ -139,7 +140,7 @@ public:
 
 /// Every phone service the game asks for, as one platform provides them.
 class PlatformServices {
-public:
+    HOP_TYPE_ID_ROOT(PlatformServices)
     virtual ~PlatformServices() = default;
     virtual UrlOpener& Urls() = 0;
     virtual NativeSharePlugin& NativeShare() = 0;

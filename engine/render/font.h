@@ -21,7 +21,8 @@ struct Glyph {
 /// A font baked into an atlas: printable ASCII, white glyphs whose alpha is the coverage.
 /// Texts and 3D texts scale it to their size; anything outside the baked range draws as '?'.
 class Font : public Asset {
-public:
+    HOP_ASSET(Font)
+
     static constexpr char32_t kFirst = 32;
     static constexpr char32_t kLast = 126;
 

@@ -21,7 +21,8 @@ struct MeshVertex {
 
 /// Triangles with their local bounds. Content generates them; the renderer uploads them.
 class Mesh : public Asset {
-public:
+    HOP_ASSET(Mesh)
+
     std::string name;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;

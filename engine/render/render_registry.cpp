@@ -24,7 +24,7 @@ std::atomic<std::uint64_t> serials{0};
 template <class T>
 const T* FirstOf(const SceneObject& o) {
     for (const auto& c : o.Components()) {
-        if (auto* t = dynamic_cast<const T*>(c.get())) return t;
+        if (auto* t = As<const T>(c.get())) return t;
     }
     return nullptr;
 }

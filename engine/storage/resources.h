@@ -5,13 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/type_id.h"
+
 namespace engine {
 
-/// Anything the resource registry hands out: clips, meshes, sprites, colour sets.
+/// Anything the resource registry hands out: clips, meshes, sprites, colour sets. Each kind
+/// declares itself with HOP_ASSET, so that Load finds it by type.
 class Asset {
-public:
+    HOP_TYPE_ID_ROOT(Asset)
     virtual ~Asset() = default;
 };
+
+/// Gives an asset class (deriving from Asset) its type id.
+#define HOP_ASSET(Name) HOP_TYPE_ID(Name, ::engine::Asset)
 
 /// Assets by path ("Songs/12", "BG/3/bg1"), made on first load and kept. Content fills the
 /// registry with makers; nothing is made until somebody asks.
@@ -24,7 +30,7 @@ public:
     /// The asset at `path` if it exists and is a T; otherwise null.
     template <class T>
     T* Load(std::string_view path) {
-        return dynamic_cast<T*>(LoadAsset(path));
+        return As<T>(LoadAsset(path));
     }
     Asset* LoadAsset(std::string_view path);
     /// Whether the asset has been made already (for load-time measurements).

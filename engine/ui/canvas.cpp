@@ -27,15 +27,15 @@ NodeParts Scan(const SceneObject& o) {
     for (const auto& owned : o.Components()) {
         Component* c = owned.get();
         if (c->IsDestroyed()) continue;
-        if (auto* graphic = dynamic_cast<const Graphic*>(c)) {
+        if (auto* graphic = As<const Graphic>(c)) {
             if (!parts.graphic && graphic->Enabled()) parts.graphic = graphic;
-        } else if (auto* rect = dynamic_cast<const RectTransform*>(c)) {
+        } else if (auto* rect = As<const RectTransform>(c)) {
             if (!parts.rect) parts.rect = rect;
-        } else if (auto* button = dynamic_cast<Button*>(c)) {
+        } else if (auto* button = As<Button>(c)) {
             if (!parts.button && button->Enabled()) parts.button = button;
-        } else if (auto* group = dynamic_cast<const CanvasGroup*>(c)) {
+        } else if (auto* group = As<const CanvasGroup>(c)) {
             if (!parts.group && group->Enabled()) parts.group = group;
-        } else if (auto* canvas = dynamic_cast<const Canvas*>(c)) {
+        } else if (auto* canvas = As<const Canvas>(c)) {
             if (!parts.canvas) parts.canvas = canvas;
         }
     }

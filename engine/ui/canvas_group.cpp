@@ -13,9 +13,9 @@ void ForEachGroupAbove(const SceneObject& object, Visit visit) {
         bool atCanvas = false;
         for (const auto& c : o->Components()) {
             if (c->IsDestroyed()) continue;
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+            if (const auto* group = As<const CanvasGroup>(c.get())) {
                 if (group->Enabled()) visit(*group);
-            } else if (dynamic_cast<const Canvas*>(c.get())) {
+            } else if (As<const Canvas>(c.get())) {
                 atCanvas = true;
             }
         }

@@ -10,7 +10,8 @@ inline constexpr Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g
 /// What every drawn UI element has: a colour and whether it takes taps. A button tints its
 /// target graphic by state on top of the authored colour, so the colour stays the author's.
 class Graphic : public Component {
-public:
+    HOP_COMPONENT_BASE(Graphic, Component)
+
     Color color = Color::White();
     /// Takes taps: a tap on it goes to the button it belongs to, or nowhere, but never
     /// through it to what lies behind.

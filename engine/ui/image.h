@@ -6,7 +6,7 @@ namespace engine {
 
 /// A sprite, tinted by its colour; a plain rect of its colour when it has no sprite.
 class Image final : public Graphic {
-    HOP_COMPONENT(Image)
+    HOP_COMPONENT_OF(Image, Graphic)
 public:
     const Sprite* sprite = nullptr;  ///< an asset: the registry or the scene keeps it alive
 

@@ -10,7 +10,7 @@ namespace engine {
 
 /// A texture the game makes at run time (the screenshot of a death), drawn as it is.
 class RawImage final : public Graphic {
-    HOP_COMPONENT(RawImage)
+    HOP_COMPONENT_OF(RawImage, Graphic)
 public:
     /// The part of the texture shown, as fractions of its size, origin at its top left.
     Rect uvRect{0, 0, 1, 1};

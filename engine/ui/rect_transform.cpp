@@ -18,9 +18,9 @@ LayoutParts PartsOf(const SceneObject& o) {
     LayoutParts parts;
     for (const auto& c : o.Components()) {
         if (c->IsDestroyed()) continue;
-        if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
+        if (const auto* canvas = As<const Canvas>(c.get())) {
             if (!parts.canvas) parts.canvas = canvas;
-        } else if (const auto* rect = dynamic_cast<const RectTransform*>(c.get())) {
+        } else if (const auto* rect = As<const RectTransform>(c.get())) {
             if (!parts.rect) parts.rect = rect;
         }
     }

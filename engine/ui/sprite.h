@@ -12,7 +12,8 @@ namespace engine {
 /// A named region of a texture: what a UI image shows. Several sprites may share one
 /// texture (an atlas); the registry hands them out by path.
 class Sprite : public Asset {
-public:
+    HOP_ASSET(Sprite)
+
     /// Makes the texture of a painted sprite; run at most once.
     using Painter = std::function<Texture()>;
 

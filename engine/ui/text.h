@@ -19,7 +19,7 @@ std::string_view ToString(TextAlignment alignment);
 /// A line or a few of text in its rect. Labels do not take taps unless asked to: most sit
 /// on a button's image or over the play field.
 class Text final : public Graphic {
-    HOP_COMPONENT(Text)
+    HOP_COMPONENT_OF(Text, Graphic)
 public:
     Text() { raycastTarget = false; }
 

@@ -24,7 +24,7 @@ void UiSystem::OnEnable() {
     GetWorld().ForEachObject([this](SceneObject& o) {
         if (!o.ActiveInHierarchy()) return;
         for (const auto& c : o.Components()) {
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->IsActiveAndEnabled()) {
+            if (auto* canvas = As<Canvas>(c.get()); canvas && canvas->IsActiveAndEnabled()) {
                 Register(*canvas);
             }
         }

@@ -554,10 +554,10 @@ TEST(PhysicsTriggers, OnlyPairsWithABodyReport) {
 // --- against every pair ------------------------------------------------------------------
 
 bool Touch(const Collider& a, const Collider& b) {
-    auto* sa = dynamic_cast<const SphereCollider*>(&a);
-    auto* sb = dynamic_cast<const SphereCollider*>(&b);
-    auto* ba = dynamic_cast<const BoxCollider*>(&a);
-    auto* bb = dynamic_cast<const BoxCollider*>(&b);
+    auto* sa = As<const SphereCollider>(&a);
+    auto* sb = As<const SphereCollider>(&b);
+    auto* ba = As<const BoxCollider>(&a);
+    auto* bb = As<const BoxCollider>(&b);
     if (sa && sb) {
         float r = sa->WorldRadius() + sb->WorldRadius();
         return (sa->WorldCenter() - sb->WorldCenter()).LengthSquared() <= r * r;

@@ -120,15 +120,15 @@ inline std::vector<Fault> AuditScreen(engine::World& world) {
         if (r.Empty() || item.color.a < 0.05f) continue;
         const engine::SceneObject& o = item.graphic->Object();
         const bool banner = o.Path().find("/AdBanner") != std::string::npos;
-        const auto* image = dynamic_cast<const engine::Image*>(item.graphic);
-        const auto* raw = dynamic_cast<const engine::RawImage*>(item.graphic);
+        const auto* image = engine::As<const engine::Image>(item.graphic);
+        const auto* raw = engine::As<const engine::RawImage>(item.graphic);
         const bool coversScreen = r.x <= slack && r.y <= slack && r.XMax() >= screenW - slack && r.YMax() >= screenH - slack;
         if ((image || raw) && coversScreen && item.color.a >= 0.5f) {
             shown.clear();  // an overlay: what lies under it is hidden
             continue;
         }
         const engine::SceneObject* button = ButtonOf(o);
-        if (const auto* text = dynamic_cast<const engine::Text*>(item.graphic)) {
+        if (const auto* text = engine::As<const engine::Text>(item.graphic)) {
             if (text->text.empty()) continue;
             const engine::Font* font = text->fontStyle == engine::FontStyle::Bold ? bold : regular;
             const engine::Canvas* canvas = o.GetComponent<engine::RectTransform>()->GetCanvas();

@@ -36,7 +36,7 @@ DisplayMetrics HeadlessPlatformServices::Metrics() const {
 
 HeadlessPlatformServices& AttachHeadlessPlatformServices(World& world) {
     // Asking twice gives the same services: a second set would drop the calls recorded so far.
-    if (auto* existing = dynamic_cast<HeadlessPlatformServices*>(FindPlatformServices(world))) return *existing;
+    if (auto* existing = As<HeadlessPlatformServices>(FindPlatformServices(world))) return *existing;
     auto services = std::make_unique<HeadlessPlatformServices>(world);
     HeadlessPlatformServices& headless = *services;
     AttachPlatformServices(world, std::move(services));

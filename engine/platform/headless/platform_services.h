@@ -29,7 +29,7 @@ class HeadlessPlatformServices final : public PlatformServices,
                                        ShareIntentLauncher,
                                        Analytics,
                                        DisplayMetricsSource {
-public:
+    HOP_TYPE_ID(HeadlessPlatformServices, PlatformServices)
     explicit HeadlessPlatformServices(World& world);
 
     UrlOpener& Urls() override { return *this; }

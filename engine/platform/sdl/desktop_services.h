@@ -62,7 +62,7 @@ class DesktopPlatformServices final : public PlatformServices,
                                       ShareIntentLauncher,
                                       Analytics,
                                       DisplayMetricsSource {
-public:
+    HOP_TYPE_ID(DesktopPlatformServices, PlatformServices)
     DesktopPlatformServices(World& world, SDL_Window* window);
 
     UrlOpener& Urls() override { return urls_; }

@@ -18,7 +18,7 @@ class WebPlatformServices final : public PlatformServices,
                                   ShareIntentLauncher,
                                   Analytics,
                                   DisplayMetricsSource {
-public:
+    HOP_TYPE_ID(WebPlatformServices, PlatformServices)
 
     UrlOpener& Urls() override { return *this; }
     NativeSharePlugin& NativeShare() override { return *this; }

@@ -769,13 +769,13 @@ void GlRenderer::DrawCanvases(World& world) {
             const Rect& r = item.screenRect;
             if (r.Empty() || item.color.a <= 0) continue;
             const Rgba8 color = ToRgba8(item.color);
-            if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
+            if (auto* text = As<const Text>(item.graphic)) {
                 const Font* font = FontFor(world, text->fontStyle == FontStyle::Bold);
                 const float pixelSize = static_cast<float>(text->fontSize) * scale;
                 if (font && CanDraw(*font, pixelSize)) {
                     AddGlyphs(*font, text->LaidOut(*font, r, scale), pixelSize, color);
                 }
-            } else if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
+            } else if (auto* image = As<const Image>(item.graphic)) {
                 GLuint tex = 0;
                 float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
                 if (const Sprite* sprite = image->sprite) {
@@ -793,7 +793,7 @@ void GlRenderer::DrawCanvases(World& world) {
                     }
                 }
                 AddTurnedRect(item.graphic->GetTransform().Rotation(), r, u0, v0, u1, v1, color, tex);
-            } else if (auto* raw = dynamic_cast<const RawImage*>(item.graphic)) {
+            } else if (auto* raw = As<const RawImage>(item.graphic)) {
                 const GLuint tex = textures_.Get(raw->SharedTexture(), raw->TextureVersion());
                 const Rect& uv = raw->uvRect;
                 quads_.AddRect(r.x, r.y, r.XMax(), r.YMax(), uv.x, uv.y, uv.XMax(), uv.YMax(), color, tex);
