@@ -1,10 +1,9 @@
 #include "ads/ads_manager.h"
 
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <climits>
+#include <cmath>
 
+#include "engine/core/number_text.h"
 #include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
@@ -20,19 +19,9 @@ constexpr std::string_view kChartboostLocation = engine::ChartboostAds::kDefault
 
 // The amount as a double prints: shortest form, "10" rather than "10.000000".
 std::string AmountText(double amount) {
-    char buffer[64];
-#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, amount);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
-#else
-    // The browser's standard library cannot write a double yet: the fewest digits that
-    // read back as the same number.
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, amount);
-        if (std::strtod(buffer, nullptr) == amount) break;
-    }
-    return buffer;
-#endif
+    if (amount == std::floor(amount) && std::fabs(amount) < 1e15) return engine::IntText(static_cast<long long>(amount));
+    if (static_cast<double>(static_cast<float>(amount)) == amount) return engine::FloatText(static_cast<float>(amount));
+    return engine::GeneralText(amount, 17);
 }
 }  // namespace
 

@@ -1,12 +1,11 @@
 #include "app/json_writer.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/json_text.h"
+#include "engine/core/number_text.h"
 #include "engine/core/scene_object.h"
 
 namespace hop::app {
@@ -77,7 +76,7 @@ JsonWriter& JsonWriter::Bool(std::string_view key, bool v) {
 
 JsonWriter& JsonWriter::Int(std::string_view key, long long v) {
     Prefix(key);
-    out_ += std::to_string(v);
+    engine::AppendInt(out_, v);
     return *this;
 }
 
@@ -93,23 +92,18 @@ JsonWriter& JsonWriter::Number(std::string_view key, double v) {
         out_ += "null";
         return *this;
     }
-    char buf[32];
     if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    } else {
-        // The shortest text that reads back as the same float: every value the game holds is one.
-        std::snprintf(buf, sizeof buf, "%.17g", v);
-        const float asFloat = static_cast<float>(v);
-        for (int precision = 1; precision <= 9; ++precision) {
-            char shorter[32];
-            std::snprintf(shorter, sizeof shorter, "%.*g", precision, v);
-            if (std::strtof(shorter, nullptr) == asFloat) {
-                std::snprintf(buf, sizeof buf, "%s", shorter);
-                break;
-            }
+        if (v == 0 && std::signbit(v)) {
+            out_ += "-0";
+        } else {
+            engine::AppendInt(out_, static_cast<long long>(v));
         }
+    } else if (std::isfinite(static_cast<float>(v))) {
+        // The shortest text that reads back as the same float: every value the game holds is one.
+        out_ += engine::FloatText(static_cast<float>(v));
+    } else {
+        out_ += engine::GeneralText(v, 17);
     }
-    out_ += buf;
     return *this;
 }
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <vector>
 #include <string>
 
+#include "app/json_writer.h"
 #include "app/web_page_probe.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
@@ -90,12 +90,14 @@ EMSCRIPTEN_KEEPALIVE const char* hop_web_frame_times() {
     const int n = std::min<int>(page->frames, static_cast<int>(page->frameMs.size()));
     std::vector<float> times(page->frameMs.begin(), page->frameMs.begin() + n);
     std::sort(times.begin(), times.end());
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "{\"frames\":%d,\"medianMs\":%.3f,\"worstMs\":%.3f}", page->frames,
-                  n ? static_cast<double>(times[static_cast<std::size_t>(n / 2)]) : 0.0,
-                  n ? static_cast<double>(times.back()) : 0.0);
+    page->answer = hop::app::JsonWriter()
+                       .BeginObject()
+                       .Int("frames", page->frames)
+                       .Number("medianMs", n ? static_cast<double>(times[static_cast<std::size_t>(n / 2)]) : 0.0)
+                       .Number("worstMs", n ? static_cast<double>(times.back()) : 0.0)
+                       .EndObject()
+                       .Text();
     page->frames = 0;
-    page->answer = buffer;
     return page->answer.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* hop_web_where(const char* path) {

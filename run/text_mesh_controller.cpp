@@ -1,7 +1,8 @@
 #include "run/text_mesh_controller.h"
 
-#include <cstdio>
 #include <string>
+
+#include "engine/core/number_text.h"
 
 namespace hop {
 
@@ -12,9 +13,8 @@ void TextMeshController::SetScoreAndMoveUp(int bonusScore, float movingUpSpeed) 
     if (!render) render = Object().GetComponent<engine::MeshRenderer>();
     if (textMesh) {
         // Formatted in place: "+N" fits the string's own buffer, so no allocation.
-        char label[16];
-        std::snprintf(label, sizeof label, "+%d", bonusScore);
-        textMesh->text.assign(label);
+        textMesh->text.assign("+");
+        engine::AppendInt(textMesh->text, bonusScore);
     }
     StartRoutine(MovingUp(movingUpSpeed));
 }

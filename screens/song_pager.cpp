@@ -1,8 +1,8 @@
 #include "screens/song_pager.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "engine/core/number_text.h"
 #include "engine/ui/rect_transform.h"
 #include "screens/songs_button.h"
 
@@ -66,9 +66,10 @@ void SongPager::Layout() {
         }
     }
     if (pageText) {
-        char label[32];
-        std::snprintf(label, sizeof label, "%d / %d", page_ + 1, pages);
-        pageText->text.assign(label);
+        pageText->text.clear();
+        engine::AppendInt(pageText->text, page_ + 1);
+        pageText->text += " / ";
+        engine::AppendInt(pageText->text, pages);
     }
     if (previousButton) previousButton->SetActive(page_ > 0);
     if (nextButton) nextButton->SetActive(page_ + 1 < pages);

@@ -1,8 +1,7 @@
 #include "screens/ui_manager.h"
 
-#include <cstdio>
-
 #include "ads/ads_manager.h"
+#include "engine/core/number_text.h"
 #include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/platform/services.h"
@@ -32,9 +31,8 @@ engine::SceneObject* ObjectOf(engine::Component* c) { return c ? &c->Object() : 
 /// Writes a number into a text without allocating once the text has its storage.
 void SetNumber(engine::Text* text, int value) {
     if (!text) return;
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", value);
-    text->text.assign(digits);
+    text->text.clear();
+    engine::AppendInt(text->text, value);
 }
 }  // namespace
 
@@ -74,15 +72,22 @@ void UIManager::Update() {
         if (rewardText) {
             if (ready) {
                 rewardText->text.assign("Grap");
+                countdownShown_ = -1;
             } else {
                 // Hours past whole days, minutes, seconds, without leading zeros: 5:7:3.
-                // Written in place, since it changes every frame.
+                // Written in place when its second changes.
                 constexpr std::int64_t kTicksPerSecond = 10'000'000;
                 const std::int64_t s = daily->TimeUntilNextReward().count() / kTicksPerSecond;
-                char label[32];
-                std::snprintf(label, sizeof label, "%lld:%lld:%lld", static_cast<long long>(s / 3600 % 24),
-                              static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
-                rewardText->text.assign(label);
+                if (s != countdownShown_) {
+                    std::string& label = rewardText->text;
+                    label.clear();
+                    engine::AppendInt(label, s / 3600 % 24);
+                    label += ':';
+                    engine::AppendInt(label, s / 60 % 60);
+                    label += ':';
+                    engine::AppendInt(label, s % 60);
+                    countdownShown_ = s;
+                }
             }
         }
         if (dailyRewardBtn) dailyRewardBtn->interactable = ready;

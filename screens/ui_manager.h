@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
@@ -90,6 +91,8 @@ private:
     void UpdateMuteButtons();
     void HideStartHint();
     engine::Routine RewardingCoins(float delay, int coins);
+
+    std::int64_t countdownShown_ = -1;  // the second the reward's countdown shows; -1: none
 };
 
 }  // namespace hop

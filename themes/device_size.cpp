@@ -1,8 +1,8 @@
 #include "themes/device_size.h"
 
-#include <cstdio>
 #include <string>
 
+#include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/platform/services.h"
 #include "engine/ui/text.h"
@@ -12,11 +12,7 @@ namespace hop {
 namespace {
 
 // A float's usual printed form: seven significant digits, no trailing zeros.
-std::string FloatText(float v) {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("0");
-}
+std::string SevenDigits(float v) { return engine::GeneralText(static_cast<double>(v), 7); }
 
 }  // namespace
 
@@ -44,9 +40,9 @@ void Device_Size::Start() {
         return;
     }
     std::string line = "Height: ";
-    line += FloatText(ScreenHeightInInches);
+    line += SevenDigits(ScreenHeightInInches);
     line += "\nWidth: ";
-    line += FloatText(ScreenWidthInInches);
+    line += SevenDigits(ScreenWidthInInches);
     text->text = line;
 }
 

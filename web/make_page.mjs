@@ -21,14 +21,27 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
+// A palette image: the icon has a handful of flat colours, which a palette keeps in a
+// third of the bytes of RGBA.
 function png(size, pixel) {
-  const raw = Buffer.alloc((size * 4 + 1) * size);
+  const palette = [], index = new Map();
+  const indices = new Uint8Array(size * size);
   for (let y = 0; y < size; y++) {
-    raw[y * (size * 4 + 1)] = 0;
     for (let x = 0; x < size; x++) {
-      const [r, g, b] = pixel((x + 0.5) / size, (y + 0.5) / size);
-      const at = y * (size * 4 + 1) + 1 + x * 4;
-      raw[at] = r; raw[at + 1] = g; raw[at + 2] = b; raw[at + 3] = 255;
+      const rgb = pixel((x + 0.5) / size, (y + 0.5) / size);
+      const key = rgb.join(',');
+      if (!index.has(key)) { index.set(key, palette.length); palette.push(rgb); }
+      indices[y * size + x] = index.get(key);
+    }
+  }
+  if (palette.length > 256) throw new Error(`the icon has ${palette.length} colours, more than a palette holds`);
+  const depth = palette.length <= 2 ? 1 : palette.length <= 4 ? 2 : palette.length <= 16 ? 4 : 8;
+  const perByte = 8 / depth, stride = Math.ceil(size / perByte);
+  const raw = Buffer.alloc((stride + 1) * size);  // each row: filter 0, then its packed indices
+  for (let y = 0; y < size; y++) {
+    for (let x = 0; x < size; x++) {
+      const at = y * (stride + 1) + 1 + Math.floor(x / perByte);
+      raw[at] |= indices[y * size + x] << (8 - depth * (1 + (x % perByte)));
     }
   }
   const chunk = (type, data) => {
@@ -39,8 +52,9 @@ function png(size, pixel) {
   };
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0); header.writeUInt32BE(size, 4);
-  header[8] = 8; header[9] = 6;  // 8-bit RGBA
+  header[8] = depth; header[9] = 3;  // indexed colour
   return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                        chunk('PLTE', Buffer.from(palette.flat())),
                         chunk('IDAT', deflateSync(raw, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
 
@@ -50,7 +64,7 @@ const label = [46, 205, 230], gold = [255, 199, 56], ring = [232, 120, 96];
 
 function icon(u, v) {
   // Within the maskable safe circle: everything that matters sits inside 80 % of the width.
-  // Flat colours, which a PNG keeps in a few bytes.
+  // Flat colours, which a palette PNG keeps in a few bytes.
   let c = Math.hypot(u - 0.5, v - 0.5) < 0.5 ? violet : night;
   const dx = u - 0.5, dy = v - 0.58, r = Math.hypot(dx, dy);
   if (r < 0.3) {

@@ -1,6 +1,5 @@
 #include "engine/core/json_text.h"
 
-#include <cstdio>
 
 namespace engine {
 
@@ -17,9 +16,10 @@ std::string JsonEscape(std::string_view s) {
             case '\t': out += "\\t"; break;
             default:
                 if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
+                    constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
                 } else {
                     out += ch;
                 }
