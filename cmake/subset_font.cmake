@@ -1,6 +1,7 @@
 # Keeps only the glyphs the game draws (printable ASCII: its fonts bake no others), without
-# the hinting its rasteriser never reads, so the program carries a few kilobytes of each
-# typeface instead of most of a megabyte (Debian's fonttools has pyftsubset).
+# the hinting, layout, kerning and naming tables its rasteriser never reads, so the program
+# carries a few kilobytes of each typeface instead of most of a megabyte (Debian's fonttools
+# has pyftsubset).
 #
 #   hop_subset_font(SOURCE /path/to/font.ttf OUTPUT ${CMAKE_BINARY_DIR}/fonts/font.ttf)
 
@@ -15,7 +16,8 @@ function(hop_subset_font)
     message(FATAL_ERROR "hop_subset_font: ${FONT_SOURCE} is missing (see scripts/build-packages.txt)")
   endif()
   add_custom_command(OUTPUT ${FONT_OUTPUT}
-    COMMAND ${HOP_PYFTSUBSET} ${FONT_SOURCE} --unicodes=U+0020-007E --no-hinting --drop-tables+=FFTM
+    COMMAND ${HOP_PYFTSUBSET} ${FONT_SOURCE} --unicodes=U+0020-007E --no-hinting --layout-features= --name-IDs=
+            --drop-tables+=FFTM,GPOS,GSUB,GDEF,MATH,gasp
             --output-file=${FONT_OUTPUT}
     DEPENDS ${FONT_SOURCE}
     COMMENT "Keeping the game's glyphs of ${FONT_SOURCE}"
