@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Figures of the web game from a cold load on loopback in headless Chromium: what each part
 // of the download weighs (gzip -9) and the whole, the time from navigation to the first drawn
-// frame and to the menu taking taps, the wasm heap, the main thread's time per frame in play
-// (median and worst, as the page measures it) and the worst frame while a song starts.
+// frame (beside a page that only clears, both with nothing cached, in a browser whose GPU
+// process is up) and to the menu taking taps, the wasm heap, the main thread's time per frame
+// in play (median and worst, as the page measures it) and the worst frame while a song starts.
 //
 //   node bench/web_bench.mjs BUILD_DIR
 import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
@@ -48,9 +49,38 @@ const browser = await chromium.launch({
   args: ['--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync',
          '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
 });
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// The floor: a page that only makes a WebGL 2 context at the screen's size and clears it.
+const floorPage = `<!doctype html><meta name="viewport" content="width=device-width,initial-scale=1">
+<body style="margin:0"><canvas id="c" style="display:block;width:100vw;height:100vh"></canvas><div id="loading"></div>
+<script>
+  const c = document.getElementById('c');
+  c.width = Math.round(innerWidth * devicePixelRatio); c.height = Math.round(innerHeight * devicePixelRatio);
+  const gl = c.getContext('webgl2', { alpha: false, antialias: false });
+  requestAnimationFrame(() => {
+    gl.clearColor(0.07, 0.05, 0.16, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+    requestAnimationFrame(() => { document.getElementById('loading').style.display = 'none'; });
+  });
+</script>`;
+// Navigation to the first frame drawn, from a fresh context: nothing cached.
+async function firstFrameOf(url, route) {
+  const context = await browser.newContext(phone);
+  if (route) await context.route(url, (r) => r.fulfill({ contentType: 'text/html', body: route }));
+  const page = await context.newPage();
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => document.getElementById('loading').style.display === 'none', null,
+                             { timeout: 20000, polling: 5 });
+  const ms = Date.now() - started;
+  await context.close();
+  return ms;
+}
 try {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                              isMobile: true, hasTouch: true });
+  // The browser's GPU process starts with its first WebGL context (half a second with
+  // SwiftShader). A phone's browser has it running already: it is started before timing.
+  await firstFrameOf(`http://127.0.0.1:${port}/floor.html`, floorPage);
+  const floor = await firstFrameOf(`http://127.0.0.1:${port}/floor.html`, floorPage);
+  const context = await browser.newContext(phone);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   const tap = async (x, y) => {
@@ -67,13 +97,14 @@ try {
   };
   const started = Date.now();
   await page.goto(`http://127.0.0.1:${port}/?seed=7`);
-  await page.waitForFunction(() => document.getElementById('loading').style.display === 'none', null, { timeout: 20000 });
+  await page.waitForFunction(() => document.getElementById('loading').style.display === 'none', null,
+                             { timeout: 20000, polling: 5 });
   const firstFrame = Date.now() - started;
   await tap(195, 300);
   await waitScene('MainMenu');
   const menu = Date.now() - started;
   const heap = await page.evaluate(() => Module.HEAP8.length);
-  console.log(`first frame drawn: ${firstFrame} ms after navigation (target 500 ms)`);
+  console.log(`first frame drawn: ${firstFrame} ms after navigation (target 500 ms; a page that only clears: ${floor} ms)`);
   console.log(`menu taking taps: ${menu} ms after navigation (the start-up scene waits 7 s)`);
   console.log(`wasm heap: ${(heap / 1048576).toFixed(1)} MB`);
 

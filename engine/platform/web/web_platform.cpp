@@ -110,8 +110,34 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) 
 
 }  // namespace
 
+namespace {
+
+/// The canvas's size in device pixels, as it is laid out now.
+void LaidOutSize(int& width, int& height, double& ratio) {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    ratio = emscripten_get_device_pixel_ratio();
+    width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+}
+
+/// Gives the canvas that many pixels. Only a change is made: any new size, even the same
+/// one, makes the browser throw the drawing buffer away and allocate it anew.
+void SizeCanvas(int width, int height) {
+    int now[2] = {0, 0};
+    emscripten_get_canvas_element_size(kCanvas, &now[0], &now[1]);
+    if (now[0] != width || now[1] != height) emscripten_set_canvas_element_size(kCanvas, width, height);
+}
+
+}  // namespace
+
 std::unique_ptr<WebPlatform> WebPlatform::Open(std::string& error) {
     std::unique_ptr<WebPlatform> p(new WebPlatform());
+    // Sized before its context is made, so the drawing buffer is allocated once.
+    int width = 0, height = 0;
+    double ratio = 1;
+    LaidOutSize(width, height, ratio);
+    SizeCanvas(width, height);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
@@ -241,16 +267,14 @@ void WebPlatform::Note(const char* text) {
 }
 
 void WebPlatform::Fit(World& world) {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    int width = 0, height = 0;
+    double ratio = 1;
+    LaidOutSize(width, height, ratio);
     if (width == drawableWidth_ && height == drawableHeight_ && ratio == pixelRatio_) return;
     drawableWidth_ = width;
     drawableHeight_ = height;
     pixelRatio_ = ratio;
-    emscripten_set_canvas_element_size(kCanvas, width, height);
+    SizeCanvas(width, height);
     frame_ = FitPortraitFrame(width, height);
     world.Screen().width = std::max(1, frame_.width);
     world.Screen().height = std::max(1, frame_.height);
