@@ -13,12 +13,9 @@ MemoryFileStore::File* MemoryFileStore::Find(const std::string& path) {
 
 bool MemoryFileStore::IsFile(const std::string& path) { return Find(path) != nullptr; }
 
-std::optional<std::vector<std::uint8_t>> MemoryFileStore::Read(const std::string& path, std::size_t maxBytes) {
+std::shared_ptr<const Texture> MemoryFileStore::Picture(const std::string& path) {
     File* file = Find(path);
-    if (!file) return std::nullopt;
-    if (file->png.empty() && !EncodePng(*file->picture, file->png)) return std::nullopt;
-    if (file->png.size() > maxBytes) return std::nullopt;
-    return file->png;
+    return file ? file->picture : nullptr;
 }
 
 bool MemoryFileStore::WritePicture(const std::string& path, std::shared_ptr<const Texture> picture, LogSink log) {
@@ -28,9 +25,8 @@ bool MemoryFileStore::WritePicture(const std::string& path, std::shared_ptr<cons
     }
     if (File* file = Find(path)) {
         file->picture = std::move(picture);
-        file->png.clear();
     } else {
-        files_.push_back({path, std::move(picture), {}});
+        files_.push_back({path, std::move(picture)});
     }
     return true;
 }

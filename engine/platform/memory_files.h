@@ -1,8 +1,5 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,18 +8,19 @@
 namespace engine {
 
 /// The app's files held in memory, for a platform with no file system of its own (a
-/// browser page). A picture is kept as it was drawn and becomes a PNG only when read.
+/// browser page, which encodes a picture itself when it shares one). A picture is kept as
+/// it was drawn.
 class MemoryFileStore final : public FileStore {
 public:
     bool IsFile(const std::string& path) override;
-    std::optional<std::vector<std::uint8_t>> Read(const std::string& path, std::size_t maxBytes) override;
     bool WritePicture(const std::string& path, std::shared_ptr<const Texture> picture, LogSink log) override;
+    /// The picture kept as `path`, as it was written; null when there is none.
+    std::shared_ptr<const Texture> Picture(const std::string& path);
 
 private:
     struct File {
         std::string path;
         std::shared_ptr<const Texture> picture;
-        std::vector<std::uint8_t> png;  // encoded at the first read
     };
     File* Find(const std::string& path);
 

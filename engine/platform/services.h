@@ -1,9 +1,7 @@
 #pragma once
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,8 +128,6 @@ class FileStore {
 public:
     virtual ~FileStore() = default;
     virtual bool IsFile(const std::string& path) = 0;
-    /// The file's bytes; nullopt when it is missing, unreadable or larger than `maxBytes`.
-    virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& path, std::size_t maxBytes) = 0;
     /// Keeps the picture as the PNG file `path`, replacing any earlier one at once. False,
     /// with one log line, when it cannot; the earlier file is then left as it was. The
     /// picture is shared, not copied: a screen's is megabytes.

@@ -1,5 +1,5 @@
-// The app's file stores: the browser's in memory (a picture becomes a PNG only when read)
-// against the desktop's on disk, through the same calls.
+// The app's file stores: the browser's in memory against the desktop's on disk, through the
+// same calls.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,15 +22,30 @@ std::shared_ptr<const Texture> Picture(int w, int h, engine::Rgba8 fill) {
     return std::make_shared<const Texture>(w, h, fill);
 }
 
+/// A store, and how its picture is read back: the page's by what it keeps, the desktop's
+/// by decoding the file it wrote.
 struct StoreCase {
     const char* name;
     std::unique_ptr<engine::FileStore> (*make)();
+    std::optional<Texture> (*readBack)(engine::FileStore&, const std::string& path);
+};
+
+const StoreCase kStores[] = {
+    {"memory", [] { return std::unique_ptr<engine::FileStore>(new engine::MemoryFileStore); },
+     [](engine::FileStore& store, const std::string& path) -> std::optional<Texture> {
+         auto picture = static_cast<engine::MemoryFileStore&>(store).Picture(path);
+         if (!picture) return std::nullopt;
+         return *picture;
+     }},
+    {"disk", [] { return std::unique_ptr<engine::FileStore>(new engine::DiskFileStore); },
+     [](engine::FileStore&, const std::string& path) { return engine::LoadImageFile(path, {}); }},
 };
 
 class FileStores : public ::testing::TestWithParam<StoreCase> {
 protected:
     FileStores() : folder("files"), store(GetParam().make()) {}
     std::string Path(const char* name) const { return (folder.Path() / name).string(); }
+    std::optional<Texture> ReadBack(const char* name) { return GetParam().readBack(*store, Path(name)); }
 
     TempFolder folder;
     std::unique_ptr<engine::FileStore> store;
@@ -38,23 +53,20 @@ protected:
     engine::LogSink sink = [this](std::string_view line) { log.emplace_back(line); };
 };
 
-TEST_P(FileStores, APictureWrittenReadsBackAsThePngOfItsPixelsAndALaterOneReplacesIt) {
+TEST_P(FileStores, APictureWrittenIsThereWithItsPixelsAndALaterOneReplacesIt) {
     EXPECT_FALSE(store->IsFile(Path("shot.png")));
-    EXPECT_FALSE(store->Read(Path("shot.png"), 1 << 20));
     ASSERT_TRUE(store->WritePicture(Path("shot.png"), Picture(3, 2, {10, 20, 30, 255}), sink));
     EXPECT_TRUE(store->IsFile(Path("shot.png")));
-    auto bytes = store->Read(Path("shot.png"), 1 << 20);
-    ASSERT_TRUE(bytes);
-    std::optional<Texture> back = engine::DecodeImage(*bytes);
+    std::optional<Texture> back = ReadBack("shot.png");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels, Texture(3, 2, {10, 20, 30, 255}).pixels);
 
     ASSERT_TRUE(store->WritePicture(Path("shot.png"), Picture(1, 1, {200, 0, 0, 255}), sink));
-    back = engine::DecodeImage(*store->Read(Path("shot.png"), 1 << 20));
+    back = ReadBack("shot.png");
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->width, 1) << "the later picture, not the first one's PNG";
+    EXPECT_EQ(back->width, 1) << "the later picture";
     EXPECT_EQ(back->Pixel(0, 0), (engine::Rgba8{200, 0, 0, 255}));
-    EXPECT_FALSE(store->Read(Path("shot.png"), bytes->size() / 100)) << "larger than the reader takes";
+    EXPECT_FALSE(store->IsFile(Path("other.png")));
     EXPECT_TRUE(log.empty());
 }
 
@@ -63,22 +75,19 @@ TEST_P(FileStores, NoPictureOrAnEmptyOneIsNotWrittenAndKeepsTheEarlierFile) {
     EXPECT_FALSE(store->WritePicture(Path("shot.png"), nullptr, sink));
     EXPECT_FALSE(store->WritePicture(Path("shot.png"), std::make_shared<const Texture>(), sink));
     EXPECT_EQ(log.size(), 2u);
-    std::optional<Texture> back = engine::DecodeImage(*store->Read(Path("shot.png"), 1 << 20));
+    std::optional<Texture> back = ReadBack("shot.png");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, FileStores,
-    ::testing::Values(StoreCase{"memory", [] { return std::unique_ptr<engine::FileStore>(new engine::MemoryFileStore); }},
-                      StoreCase{"disk", [] { return std::unique_ptr<engine::FileStore>(new engine::DiskFileStore); }}),
-    [](const ::testing::TestParamInfo<StoreCase>& store) { return std::string(store.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, FileStores, ::testing::ValuesIn(kStores),
+                         [](const ::testing::TestParamInfo<StoreCase>& store) { return std::string(store.param.name); });
 
 TEST(MemoryFileStore, TouchesNoDisk) {
     TempFolder folder("memory");
     engine::MemoryFileStore store;
     ASSERT_TRUE(store.WritePicture((folder.Path() / "shot.png").string(), Picture(2, 2, {}), {}));
-    ASSERT_TRUE(store.Read((folder.Path() / "shot.png").string(), 1 << 20));
+    EXPECT_TRUE(store.IsFile((folder.Path() / "shot.png").string()));
     EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 

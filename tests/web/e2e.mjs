@@ -174,6 +174,16 @@ try {
   // --- the same tracks again, steered: death, revive offer, game over ----------------------
   {
     const { context, page, cdp, errors } = await openPhone();
+    // The phone's share sheet, standing in: what it is handed is kept for the test to read.
+    await context.addInitScript(() => {
+      navigator.canShare = (data) => !!data;
+      navigator.share = async (data) => {
+        const file = data.files && data.files[0];
+        const picture = file ? await createImageBitmap(file) : null;
+        window.hopShared = { title: data.title, text: data.text, type: file ? file.type : null,
+                             size: picture ? [picture.width, picture.height] : null };
+      };
+    });
     await page.goto(address);
     await waitStarted(page);
     await tap(page, cdp, 195, 300);
@@ -196,6 +206,12 @@ try {
     check(over.state.gameState === 'GameOver', 'skipping ends the run');
     check(over.screenshot[0] > 0 && over.screenshot[1] > 0, `the game-over screen shows the death's picture ${over.screenshot}`);
     await shot(page, '6_game_over');
+    await tapOn(page, cdp, 'Canvas/GameOver/ShareBtn');
+    await page.waitForFunction(() => window.hopShared, null, { timeout: 5000 });
+    const shared = await page.evaluate(() => window.hopShared);
+    check(shared.type === 'image/png' && shared.size && shared.size[0] === over.screenshot[0] &&
+          shared.size[1] === over.screenshot[1] && shared.text,
+          `the share sheet gets the words and the death's picture as a PNG (${JSON.stringify(shared)})`);
     const kept = { best: over.state.bestScore, coins: over.state.coins };
 
     // --- the page reloaded keeps the progress --------------------------------------------

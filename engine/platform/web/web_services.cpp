@@ -2,7 +2,10 @@
 
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
+
+#include "engine/render/texture.h"
 
 
 // clang-format off
@@ -10,9 +13,10 @@ EM_JS(void, hop_open_link, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
 });
 
-// Shares through the phone's share sheet: the picture as a file where the browser takes
-// files, else the words alone; without a share sheet the words go to the clipboard.
-EM_JS(void, hop_share, (const char* title, const char* text, const unsigned char* png, int pngSize), {
+// Shares through the phone's share sheet: the picture as a PNG file where the browser takes
+// files, else the words alone; without a share sheet the words go to the clipboard. The
+// browser's own encoder makes the PNG, at once, so the share still answers the player's tap.
+EM_JS(void, hop_share, (const char* title, const char* text, const unsigned char* rgba, int width, int height), {
     const t = UTF8ToString(title), words = UTF8ToString(text);
     const copy = () => {
         if (navigator["clipboard"] && navigator["clipboard"]["writeText"]) {
@@ -23,9 +27,17 @@ EM_JS(void, hop_share, (const char* title, const char* text, const unsigned char
     };
     if (!navigator["share"]) { copy(); return; }
     const data = { "title": t, "text": words };
-    if (pngSize > 0 && typeof File !== "undefined") {
-        const file = new File([HEAPU8.slice(png, png + pngSize)], "hop.png", { "type": "image/png" });
-        if (navigator["canShare"] && navigator["canShare"]({ files: [file] })) data["files"] = [file];
+    if (width > 0 && height > 0 && typeof File !== "undefined" && navigator["canShare"]) {
+        const canvas = document.createElement("canvas");
+        canvas.width = width;
+        canvas.height = height;
+        const pixels = new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer);
+        canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+        const url = canvas.toDataURL("image/png"), bin = atob(url.slice(url.indexOf(",") + 1));
+        const png = new Uint8Array(bin.length);
+        for (let i = 0; i < bin.length; ++i) png[i] = bin.charCodeAt(i);
+        const file = new File([png], "hop.png", { "type": "image/png" });
+        if (navigator["canShare"]({ files: [file] })) data["files"] = [file];
     }
     navigator["share"](data).catch((e) => { if (!e || e["name"] !== "AbortError") copy(); });
 });
@@ -50,32 +62,26 @@ EM_JS(int, hop_screen_height, (), { return screen.height | 0; });
 
 namespace engine {
 
-namespace {
-constexpr std::size_t kLargestPicture = std::size_t{32} << 20;
-}  // namespace
-
 void WebPlatformServices::OpenURL(std::string_view url) { hop_open_link(std::string(url).c_str()); }
 
 void WebPlatformServices::Share(const ShareRequest& request) {
     // The first picture among the files goes along, from the page's own files.
-    std::string png;  // no file: the words alone
-    for (std::size_t i = 0; i < request.files.size(); ++i) {
-        if (i < request.mimes.size() && request.mimes[i] != "image/png") continue;
-        if (auto bytes = files_.Read(request.files[i], kLargestPicture)) {
-            png.assign(bytes->begin(), bytes->end());
-            break;
-        }
+    std::shared_ptr<const Texture> picture;  // none: the words alone
+    for (std::size_t i = 0; i < request.files.size() && !picture; ++i) {
+        if (i < request.mimes.size() && !request.mimes[i].empty() && request.mimes[i] != "image/png") continue;
+        picture = files_.Picture(request.files[i]);
     }
-    hop_share(request.subject.c_str(), request.text.c_str(), reinterpret_cast<const unsigned char*>(png.data()),
-              static_cast<int>(png.size()));
+    if (picture && !picture->Valid()) picture = nullptr;
+    hop_share(request.subject.c_str(), request.text.c_str(), picture ? picture->pixels.data() : nullptr,
+              picture ? picture->width : 0, picture ? picture->height : 0);
 }
 
 void WebPlatformServices::ShareText(std::string_view title, std::string_view address) {
-    hop_share(std::string(title).c_str(), std::string(address).c_str(), nullptr, 0);
+    hop_share(std::string(title).c_str(), std::string(address).c_str(), nullptr, 0, 0);
 }
 
 void WebPlatformServices::StartActivity(const ShareIntent& intent) {
-    hop_share("", intent.extraText.c_str(), nullptr, 0);
+    hop_share("", intent.extraText.c_str(), nullptr, 0, 0);
 }
 
 void WebPlatformServices::CustomEvent(std::string_view name) {
