@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/persistent_instance.h"
+#include "engine/core/small_sort.h"
 #include "run/obstacle_controller.h"
 #include "run/player_controller.h"
 #include "services/share_manager.h"
@@ -255,7 +256,7 @@ std::vector<PathController*> GameManager::ArrangedList() {
         if (auto* tile = o.GetComponent<PathController>(); tile && tile->IsActiveAndEnabled()) remaining.push_back(tile);
     });
     // Nearest first; among equal z the one found first keeps its place.
-    std::stable_sort(remaining.begin(), remaining.end(), [](PathController* a, PathController* b) {
+    engine::StableSmallSort(remaining.begin(), remaining.end(), [](PathController* a, PathController* b) {
         return a->GetTransform().Position().z < b->GetTransform().Position().z;
     });
     return remaining;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/core/small_sort.h"
+
 namespace hop::content::art {
 
 std::unique_ptr<SpriteAtlas> SpriteAtlas::Paint(std::string name, std::vector<SpriteRecipe> recipes, int width,
@@ -10,8 +12,8 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::Paint(std::string name, std::vector<Sp
     // Tallest first, left to right in shelves: good enough for a few dozen pictures.
     std::vector<std::size_t> order(recipes.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return recipes[a].height > recipes[b].height; });
+    engine::StableSmallSort(order.begin(), order.end(),
+                            [&](std::size_t a, std::size_t b) { return recipes[a].height > recipes[b].height; });
     struct Spot {
         int x, y;
     };
