@@ -1,5 +1,6 @@
 #include "run/coin_controller.h"
 
+#include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/storage/stored_settings.h"
 #include "run/game_manager.h"
@@ -13,7 +14,7 @@ void CoinController::OnTriggerEnter(engine::Collider& other) {
     if (!other.Object().CompareTag("Player")) return;
     if (auto* sound = MarquilGames::SoundManager::Instance) sound->PlaySound(sound->coin, true, 1);
     engine::StoredSettings& settings = Settings();
-    settings.SetInt("MARQUIL_COINS", settings.GetInt("MARQUIL_COINS", 0) + 1);
+    settings.SetInt("MARQUIL_COINS", engine::SaturatingAdd(settings.GetInt("MARQUIL_COINS", 0), 1));
     if (GameManager* gm = GameManager::Instance) gm->PlayCoinExplode(GetTransform().Position());
     // Taken coins stay on their tile, inactive, free for the pool.
     Object().SetActive(false);

@@ -1,5 +1,6 @@
 #include "run/score_manager.h"
 
+#include "engine/core/math.h"
 #include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
@@ -19,7 +20,7 @@ void ScoreManager::Reset() {
 }
 
 void ScoreManager::AddScore(int amount) {
-    score_ += amount;
+    score_ = engine::SaturatingAdd(score_, amount);
     ScoreUpdated.Raise(score_);
     if (score_ > bestScore_) {
         UpdateHighScore(score_);

@@ -1,8 +1,6 @@
 #include "services/coin_manager.h"
 
-#include <algorithm>
-#include <climits>
-
+#include "engine/core/math.h"
 #include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
@@ -21,8 +19,7 @@ void CoinManager::Reset() { currentCoins_ = StoredCoins(); }
 
 void CoinManager::ChangeBy(long long amount) {
     // Held to the int range: a huge grant or a tampered store must not wrap the balance.
-    long long next = static_cast<long long>(StoredCoins()) + amount;
-    currentCoins_ = static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX));
+    currentCoins_ = engine::SaturatingAdd(StoredCoins(), amount);
     Settings().SetInt(PPK_COINS, currentCoins_);
     CoinsUpdated.Raise(currentCoins_);
 }

@@ -23,6 +23,11 @@ inline bool SameBits(float a, float b) { return BitsOf(a) == BitsOf(b); }
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 /// Interpolation with the fraction held to [0, 1].
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+/// a + b held to the int range: a count or a score stops at its largest instead of wrapping.
+inline constexpr int SaturatingAdd(int a, long long b) {
+    const long long sum = static_cast<long long>(a) + std::clamp<long long>(b, INT32_MIN, INT32_MAX);
+    return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+}
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;

@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +73,14 @@ TEST_F(EffectsCoin, TheBallTakesItOnceCreditingOneWithSoundAndBurst) {
     EXPECT_EQ(burst->GetTransform().Position(), at);
     Step(5);
     EXPECT_EQ(world.Settings().GetInt("MARQUIL_COINS"), 42) << "taken once";
+}
+
+TEST_F(EffectsCoin, TheStoredCountStopsAtItsLargestInsteadOfWrapping) {
+    LoadAndStart();
+    world.Settings().SetInt("MARQUIL_COINS", INT_MAX);
+    ASSERT_NE(CoinAt(BallPos() + Vec3{0, 0.3f, 0}), nullptr);
+    Step();
+    EXPECT_EQ(world.Settings().GetInt("MARQUIL_COINS"), INT_MAX);
 }
 
 TEST_F(EffectsCoin, OnlySomethingTaggedPlayerTakesIt) {

@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
@@ -239,6 +240,14 @@ TEST_F(ScoreKeeping, AddScoreWritesTheBestAsItRises) {
     Scores().UpdateHighScore(12);
     EXPECT_TRUE(events.empty());
     MarquilGames::ScoreManager::BestScoreUpdated.Remove<&Listener::OnBest>(&listener);
+}
+
+TEST_F(ScoreKeeping, TheScoreStopsAtItsLargestInsteadOfWrapping) {
+    LoadAndStart();
+    Scores().AddScore(INT_MAX - 1);
+    Scores().AddScore(5);
+    EXPECT_EQ(Scores().Score(), INT_MAX);
+    EXPECT_EQ(world.Settings().GetInt("BESTSCORE"), INT_MAX);
 }
 
 TEST_F(ScoreKeeping, AFreshInstallStartsFromZero) {
