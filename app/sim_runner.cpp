@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <istream>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "app/sim_render_commands.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/number_text.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "run/player_controller.h"
 #include "services/coin_manager.h"
@@ -33,18 +36,36 @@ namespace hop::app {
 
 namespace {
 
-long long ParseInt(const std::string& s, const char* what) {
+// The most frames one `step` runs (over four hours of play at 60 fps): a mistyped count
+// must not hang the runner.
+constexpr long long kMostFramesAStep = 1'000'000;
+// The farthest a pointer may be from the screen's origin, in pixels, either way.
+constexpr float kFarthestPointer = 1e6f;
+// The longest fixed frame time, in seconds.
+constexpr float kLongestFrame = 1.0f;
+
+long long ParseInt(const std::string& s, const char* what, long long least, long long most) {
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(s.c_str(), &end, 10);
     if (s.empty() || *end != '\0' || errno == ERANGE) throw SimError{std::string(what) + " is not an integer: " + s};
+    if (v < least || v > most) {
+        throw SimError{std::string(what) + " must be from " + std::to_string(least) + " to " + std::to_string(most) +
+                       ": " + s};
+    }
     return v;
 }
 
-float ParseFloat(const std::string& s, const char* what) {
+/// A finite number within [least, most]; strtof's infinities and out-of-range values are refused.
+float ParseFloat(const std::string& s, const char* what, float least, float most) {
     char* end = nullptr;
+    errno = 0;
     float v = std::strtof(s.c_str(), &end);
     if (s.empty() || *end != '\0') throw SimError{std::string(what) + " is not a number: " + s};
+    if (errno == ERANGE || !std::isfinite(v) || v < least || v > most) {
+        throw SimError{std::string(what) + " must be a number from " + engine::FloatText(least) + " to " +
+                       engine::FloatText(most) + ": " + s};
+    }
     return v;
 }
 
@@ -140,10 +161,10 @@ void SimRunner::AddBuiltInCommands() {
     static constexpr BuiltIn kBuiltIns[] = {
         {"load", "load INDEX | load NAME", "the scene replaces the current one now; the next step runs its first frame",
          &SimRunner::Load},
-        {"step", "step [N]", "runs N frames (default 1); answers {\"frame\",\"time\"}", &SimRunner::Step},
-        {"dt", "dt SECONDS", "the fixed frame time from now on (default 1/60)", &SimRunner::FrameTime},
+        {"step", "step [N]", "runs N frames (default 1, at most 1000000); answers {\"frame\",\"time\"}", &SimRunner::Step},
+        {"dt", "dt SECONDS", "the fixed frame time from now on (default 1/60; above 0, at most 1)", &SimRunner::FrameTime},
         {"seed", "seed N", "reseeds the random source", &SimRunner::Seed},
-        {"pointer", kPointerUsage, "the primary pointer in screen pixels, origin top left, applied from the next frame",
+        {"pointer", kPointerUsage, "the primary pointer in screen pixels, origin top left, applied from the next frame; X and Y within 1e6",
          &SimRunner::Pointer},
         {"key", "key back", "the back key, pressed in the next frame", &SimRunner::Key},
         {"click", "click PATH", "a tap on the UI button at that path in the next frame", &SimRunner::Click},
@@ -208,15 +229,14 @@ void SimRunner::Load(std::string_view rest, std::ostream& /*out*/) {
     std::string target(Trim(rest));
     if (target.empty()) throw SimError{"load needs a build index or a scene name"};
     bool numeric = target.find_first_not_of("0123456789") == std::string::npos;
-    bool ok = numeric ? world_->LoadSceneNow(static_cast<int>(ParseInt(target, "build index")))
+    bool ok = numeric ? world_->LoadSceneNow(static_cast<int>(ParseInt(target, "build index", 0, INT_MAX)))
                       : world_->LoadSceneNow(target);
     if (!ok) throw SimError{"no scene " + target};
 }
 
 void SimRunner::Step(std::string_view rest, std::ostream& out) {
     std::string n(Trim(rest));
-    long long frames = n.empty() ? 1 : ParseInt(n, "frame count");
-    if (frames < 0) throw SimError{"frame count must not be negative"};
+    long long frames = n.empty() ? 1 : ParseInt(n, "frame count", 0, kMostFramesAStep);
     for (long long i = 0; i < frames; ++i) StepFrame();
     const engine::FrameTime& t = world_->Time();
     JsonWriter json;
@@ -224,13 +244,13 @@ void SimRunner::Step(std::string_view rest, std::ostream& out) {
 }
 
 void SimRunner::FrameTime(std::string_view rest, std::ostream& /*out*/) {
-    float dt = ParseFloat(std::string(Trim(rest)), "frame time");
+    float dt = ParseFloat(std::string(Trim(rest)), "frame time", 0, kLongestFrame);
     if (!(dt > 0)) throw SimError{"frame time must be above 0"};
     dt_ = dt;
 }
 
 void SimRunner::Seed(std::string_view rest, std::ostream& /*out*/) {
-    world_->Rng().Seed(static_cast<std::uint64_t>(ParseInt(std::string(Trim(rest)), "seed")));
+    world_->Rng().Seed(static_cast<std::uint64_t>(ParseInt(std::string(Trim(rest)), "seed", LLONG_MIN, LLONG_MAX)));
 }
 
 void SimRunner::Pointer(std::string_view rest, std::ostream& /*out*/) {
@@ -240,8 +260,8 @@ void SimRunner::Pointer(std::string_view rest, std::ostream& /*out*/) {
     if (w[0] == "up") {
         input.QueuePointerUp();
     } else if ((w[0] == "down" || w[0] == "move") && w.size() == 3) {
-        float x = ParseFloat(w[1], "x");
-        float y = ParseFloat(w[2], "y");
+        float x = ParseFloat(w[1], "x", -kFarthestPointer, kFarthestPointer);
+        float y = ParseFloat(w[2], "y", -kFarthestPointer, kFarthestPointer);
         if (w[0] == "down") {
             input.QueuePointerDown(x, y);
         } else {
@@ -270,7 +290,7 @@ void SimRunner::Set(std::string_view rest, std::ostream& /*out*/) {
     std::string type = NextWord(rest);
     if (key.empty() || type.empty()) throw SimError{kSetUsage};
     if (type == "int") {
-        long long v = ParseInt(std::string(rest), "value");
+        long long v = ParseInt(std::string(rest), "value", LLONG_MIN, LLONG_MAX);
         if (v < INT32_MIN || v > INT32_MAX) throw SimError{"value out of int range: " + std::string(rest)};
         world_->Settings().SetInt(key, static_cast<int>(v));
     } else if (type == "string") {

@@ -104,18 +104,20 @@ void CharacterScroller::HandlePointer() {
             const float direction = firstPos.x - currentPos.x < 0 ? 1.0f : -1.0f;
             const float elapsed = currentTime - firstTime;
             // No game time between the two readings (a paused clock): no speed to scroll at.
-            if (elapsed > 0) {
-                const float step = direction * (d / elapsed / 10.0f) * scrollingSpeed * DeltaTime();
-                MoveAll({step, 0, 0});
-            }
+            // Nor for a step that is no number (a pointer flung past any screen).
+            const float step = elapsed > 0 ? direction * (d / elapsed / 10.0f) * scrollingSpeed * DeltaTime() : 0;
+            if (std::isfinite(step) && step != 0) MoveAll({step, 0, 0});
             firstPos = currentPos;
             firstTime = currentTime;
         }
     }
     if (input.PointerUp() && isMoving) {
-        lastCurrentCharacter = currentCharacter;
-        currentCharacter = NearestCharacter();
-        StartRoutine(Snap(characterPosition.x - currentCharacter->GetTransform().Position().x));
+        // Always one while the models stand at numbers; none leaves the choice as it was.
+        if (SceneObject* nearest = NearestCharacter()) {
+            lastCurrentCharacter = currentCharacter;
+            currentCharacter = nearest;
+            StartRoutine(Snap(characterPosition.x - currentCharacter->GetTransform().Position().x));
+        }
     }
 }
 

@@ -176,6 +176,22 @@ std::set<std::string> CommandsInTheReadme() {
     return names;
 }
 
+TEST(SimProtocol, NumbersThatAreNoNumberOrBeyondAnyUseAreRefusedAndChangeNothing) {
+    Sim sim;
+    sim.Do("load Game");
+    const json before = sim.Ask("step");
+    for (const char* line : {"pointer down 3e38 500", "pointer move -1e39 5", "pointer down nan 1", "pointer down inf 1",
+                             "dt inf", "dt 1e39", "dt nan", "dt 5", "load 4294967297", "load -1", "step 99999999999",
+                             "step 1000001"}) {
+        const json answer = sim.Ask(line);
+        EXPECT_TRUE(answer.contains("error")) << line << ": " << answer.dump();
+    }
+    EXPECT_EQ(sim.Ask("state")["scene"]["name"], "Game") << "load 4294967297 loaded no scene";
+    EXPECT_EQ(sim.Ask("step")["frame"], before["frame"].get<int>() + 1) << "no step ran, at the usual frame time";
+    sim.Do("pointer down 100000 -2.5");  // far off the screen, yet a number: taken
+    sim.Do("pointer up");
+}
+
 TEST(SimProtocol, HelpListsEveryCommandOnceAsTheReadmeDoes) {
     Sim sim;
     const json help = sim.Ask("help");

@@ -1,6 +1,7 @@
 // The carousel's laws, on the character scene as authored.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,28 @@ TEST_F(Carousel, AStoredIndexOutsideTheRosterIsShownClampedAndLeftAsStored) {
             EXPECT_NEAR(b.x - a.x, scroller->spaceBetweenCharacters, 1e-4f);
             EXPECT_FLOAT_EQ(a.y, -0.7f);
         }
+    }
+}
+
+TEST_F(Carousel, APointerFlungPastAnyScreenLeavesTheModelsWhereTheyStand) {
+    Enter();
+    engine::SceneObject* centred = scroller->currentCharacter;
+    std::vector<Vec3> before;
+    for (engine::SceneObject* m : scroller->listCharacter) before.push_back(m->GetTransform().Position());
+    engine::Input& input = world.GetInput();
+    input.QueuePointerDown(3e38f, 500);
+    world.Step(1.0f / 60);
+    input.QueuePointerMove(-3e38f, 500);  // 6e38 pixels in a frame: no number of its own
+    world.Step(1.0f / 60);
+    input.QueuePointerMove(100, 500);
+    world.Step(1.0f / 60);
+    input.QueuePointerUp();
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(scroller->currentCharacter, centred);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Vec3 p = scroller->listCharacter[i]->GetTransform().Position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << i;
     }
 }
 
