@@ -13,7 +13,7 @@ void TextMeshController::SetScoreAndMoveUp(int bonusScore, float movingUpSpeed) 
     if (!render) render = Object().GetComponent<engine::MeshRenderer>();
     if (textMesh) {
         // Formatted in place: "+N" fits the string's own buffer, so no allocation.
-        textMesh->text.assign("+");
+        textMesh->text.assign(1, '+');
         engine::AppendInt(textMesh->text, bonusScore);
     }
     StartRoutine(MovingUp(movingUpSpeed));
