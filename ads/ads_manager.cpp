@@ -71,7 +71,6 @@ void AdsManager::DetachHandlers() {
     if (interstitial) {
         interstitial->OnAdClosed.Remove<&AdsManager::admobClosed>(this);
         interstitial->OnAdLoaded.Remove<&AdsManager::HandleInterstitialLoaded>(this);
-        interstitial->OnAdFailedToLoad.Remove<&AdsManager::HandleInterstitialFailedToLoad>(this);
     }
     if (rewardBasedVideo && rewardedHandlersAttached_) {
         rewardBasedVideo->OnAdLoaded.Remove<&AdsManager::HandleRewardBasedVideoLoaded>(this);
@@ -127,13 +126,13 @@ void AdsManager::initAdmobInterstitial(const std::string& interstitialID) {
         // A second init: the old one no longer reports to us.
         interstitial->OnAdClosed.Remove<&AdsManager::admobClosed>(this);
         interstitial->OnAdLoaded.Remove<&AdsManager::HandleInterstitialLoaded>(this);
-        interstitial->OnAdFailedToLoad.Remove<&AdsManager::HandleInterstitialFailedToLoad>(this);
     }
     interstitial = &admob->CreateInterstitial(interstitialID);
     interstitial->LoadAd(createAdRequest());
     interstitial->OnAdClosed.Add<&AdsManager::admobClosed>(this);
     interstitial->OnAdLoaded.Add<&AdsManager::HandleInterstitialLoaded>(this);
-    interstitial->OnAdFailedToLoad.Add<&AdsManager::HandleInterstitialFailedToLoad>(this);
+    // A failed load is not listened to: an empty network is ordinary and says nothing here;
+    // the next show asks again.
 }
 
 void AdsManager::ShowPriorityInterstitial() {
@@ -165,10 +164,6 @@ void AdsManager::HandleInterstitialLoaded() {
     if (!showAdmobInsterstitial) return;
     showAdmobInsterstitial = false;
     if (interstitial) interstitial->Show();
-}
-
-void AdsManager::HandleInterstitialFailedToLoad(std::string_view message) {
-    Log(ads_log::kInterstitialLoadFailed, "interstitial failed to load: " + std::string(message));
 }
 
 void AdsManager::admobClosed() {

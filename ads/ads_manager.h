@@ -16,7 +16,6 @@ inline constexpr engine::LogCode kBannerNoNetwork{"ads.banner.noNetwork", engine
 inline constexpr engine::LogCode kBannerNoUnit{"ads.banner.noUnit", engine::Severity::Warning};
 inline constexpr engine::LogCode kInterstitialNoNetwork{"ads.interstitial.noNetwork", engine::Severity::Warning};
 inline constexpr engine::LogCode kInterstitialNoUnit{"ads.interstitial.noUnit", engine::Severity::Warning};
-inline constexpr engine::LogCode kInterstitialLoadFailed{"ads.interstitial.loadFailed", engine::Severity::Warning};
 inline constexpr engine::LogCode kInterstitialClosed{"ads.interstitial.closed", engine::Severity::Info};
 inline constexpr engine::LogCode kRewardedNotReady{"ads.rewarded.notReady", engine::Severity::Info};
 inline constexpr engine::LogCode kRewardedNoNetwork{"ads.rewarded.noNetwork", engine::Severity::Warning};
@@ -97,7 +96,6 @@ private:
 
     void admobClosed();
     void HandleInterstitialLoaded();
-    void HandleInterstitialFailedToLoad(std::string_view message);
     void HandleRewardBasedVideoLoaded();
     void HandleRewardBasedVideoFailedToLoad(std::string_view message);
     void HandleRewardBasedVideoOpened();

@@ -267,7 +267,7 @@ TEST(AdsManager, PlainInterstitialWaitsForAdMobAndNeverAsksChartboost) {
     AdsWorld a;
     a.Net().SetFills(AdNetwork::AdMob, AdKind::Interstitial, false);
     a.Settle();
-    EXPECT_EQ(CountLine(a.Logs(), ads_log::kInterstitialLoadFailed, "interstitial failed to load: No fill."), 1);
+    for (const engine::LogEntry& e : a.Logs()) EXPECT_EQ(e.text.find("failed to load"), std::string::npos) << e.text;
     a.Net().SetFills(AdNetwork::AdMob, AdKind::Interstitial, true);
     a.Ads().ShowInterstitial();
     EXPECT_EQ(a.CardOnScreen(), "") << "nothing now";
