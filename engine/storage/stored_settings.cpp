@@ -14,6 +14,7 @@ namespace engine {
 // ---- FileOps -------------------------------------------------------------------------------
 
 int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int FileOps::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 ssize_t FileOps::Read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
 ssize_t FileOps::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
 int FileOps::Fsync(int fd) { return ::fsync(fd); }
@@ -66,14 +67,24 @@ std::optional<std::string> FileSettingsBackend::Read() {
     // A temp file is only ever a save that never reached its rename; the real file is whole.
     ops_->Unlink(TempFile().c_str());
 
+    // Without blocking: opening a FIFO for reading would wait for a writer for ever.
     int fd = -1;
     do {
-        fd = ops_->Open(file_.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        fd = ops_->Open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         // ENOTDIR: part of the path is a plain file, so no settings can be there either.
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         SetAside("could not open it: " + ErrorText(errno));
+        return std::nullopt;
+    }
+    // Only a regular file holds settings: a FIFO, a device or a folder is no settings file.
+    struct stat info {};
+    const bool looked = ops_->Fstat(fd, &info) == 0;
+    const int error = errno;
+    if (!looked || !S_ISREG(info.st_mode)) {
+        ops_->Close(fd);
+        SetAside(looked ? std::string("it is not a regular file") : "could not look at it: " + ErrorText(error));
         return std::nullopt;
     }
 

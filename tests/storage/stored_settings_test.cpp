@@ -565,6 +565,34 @@ TEST_F(SettingsDamagedFileTest, AFileThatCannotBeReadIsSetAsideLikeACorruptOne) 
     EXPECT_EQ(ReadFile(dir_ / Aside(0)), good);
 }
 
+TEST_F(SettingsDamagedFileTest, SomethingThatIsNoRegularFileIsSetAsideAtOnceAndAFreshFileSaved) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path&);
+    };
+    const Case cases[] = {
+        // Opened for reading, a FIFO with no writer would hold the start-up for ever.
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << std::strerror(errno); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : Files()) fs::remove_all(dir_ / name);
+        c.make(file_);
+        log_.clear();
+        auto settings = Open();
+        EXPECT_FALSE(settings->HasKey("best"));
+        ASSERT_EQ(log_.size(), 1u);
+        EXPECT_EQ(log_[0].code, settings_log::kUnreadableMovedAside) << log_[0];
+        EXPECT_NE(log_[0].text.find("not a regular file"), std::string::npos) << log_[0];
+        EXPECT_EQ(Files(), std::vector<std::string>{Aside(0)}) << "kept aside as it was";
+        settings->SetInt("best", 5);
+        ASSERT_TRUE(settings->Save());
+        EXPECT_TRUE(fs::is_regular_file(file_));
+        EXPECT_EQ(Open()->GetInt("best"), 5);
+    }
+}
+
 TEST_F(SettingsDamagedFileTest, ACorruptFileThatCannotBeMovedAsideIsNeverSavedOver) {
     WriteFile(file_, "broken but precious\n");
     FailingOps ops;
