@@ -3,6 +3,7 @@
 namespace engine {
 
 void RawImage::SetTexture(std::shared_ptr<const Texture> texture) {
+    if (texture == texture_) return;  // the same picture again: nothing to upload anew
     texture_ = std::move(texture);
     ++textureVersion_;
 }

@@ -182,6 +182,20 @@ TEST_F(GameFrames, TheGameOverScreenShowsTheDeathEvenWhenItsFileCannotBeWritten)
     EXPECT_GT(DistinctColours(*shown), 100u);
 }
 
+TEST_F(GameFrames, TheGameOverScreenNeverReadsThePictureBackFromItsFile) {
+    DieAfterAFewHops();
+    // Replaced behind the game's back by a tiny file whose header claims 16384 x 16384 pixels
+    // (a gigabyte decoded): the screen shows what was captured, and nothing is decoded.
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 29);
+    png.append(171, '\0');
+    std::ofstream(dir / "screenshot.png", std::ios::binary | std::ios::trunc) << png;
+    const engine::Texture* shown = GameOverPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, World().Screen().width);
+    EXPECT_EQ(shown->height, World().Screen().height);
+    EXPECT_GT(DistinctColours(*shown), 100u);
+}
+
 TEST_F(GameFrames, ShotWritesTheCurrentFrame) {
     const fs::path file = dir / "frames" / "start.png";
     nlohmann::json answer = sim->Ask("shot " + file.string());

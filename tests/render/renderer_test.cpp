@@ -291,6 +291,10 @@ TEST_F(RenderTest, ARawImageShowsItsTextureAndANewOneOnceSet) {
     raw->SetTexture(std::optional<engine::Texture>(engine::Texture(8, 8, {0, 255, 0, 255})));
     EXPECT_EQ(DominantChannel(Draw().Pixel(100, 150)), 1);
     EXPECT_EQ(renderer->Stats().textureUploads, 1);
+    // The same picture set again (the game-over screen is shown by two paths) is not sent again.
+    raw->SetTexture(raw->SharedTexture());
+    Draw();
+    EXPECT_EQ(renderer->Stats().textureUploads, 0);
 }
 
 TEST_F(RenderTest, BackgroundSpritesDrawBehindMeshesByTheirSortingOrder) {
