@@ -4,8 +4,13 @@
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
+#include "engine/ui/toast.h"
 
 namespace engine {
+
+namespace {
+constexpr float kNoticeSeconds = 10;
+}  // namespace
 
 WorldServices WorldServicesOf(Platform& platform) {
     WorldServices services;
@@ -33,6 +38,12 @@ void InstallPlatform(World& world, Platform& platform) {
 
 bool RunFrame(World& world, Platform& platform, FrameDriver& driver) {
     if (!platform.PumpEvents(world)) return false;
+    // Told on screen, once, and printed where the log is shown: the store's own lines may
+    // have come before anything showed them (it is read before the window opens).
+    if (std::string notice = world.Settings().TakeNotice(); !notice.empty()) {
+        world.Log().Write(platform_log::kProgressNotice, notice);
+        Toast::Of(world).Show(notice, kNoticeSeconds);
+    }
     driver.Frame(platform.Now());
     platform.Present();
     return !world.App().quitRequested;

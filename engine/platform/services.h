@@ -162,6 +162,8 @@ inline constexpr LogCode kDataFolder{"platform.dataFolder", Severity::Info};
 inline constexpr LogCode kDataFolderFailed{"platform.dataFolder.failed", Severity::Error};
 inline constexpr LogCode kCloseAgain{"platform.close.again", Severity::Info};
 inline constexpr LogCode kNoVSync{"platform.vsync.refused", Severity::Info};
+/// What the player was told on screen about their progress (a file set aside, saves failing).
+inline constexpr LogCode kProgressNotice{"platform.progress.notice", Severity::Warning};
 inline constexpr LogCode kNoSound{"platform.sound.missing", Severity::Warning};
 inline constexpr LogCode kStorageRefused{"platform.storage.refused", Severity::Warning};
 }  // namespace platform_log

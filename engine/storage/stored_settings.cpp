@@ -113,6 +113,8 @@ std::optional<std::string> FileSettingsBackend::Read() {
     return bytes;
 }
 
+std::string FileSettingsBackend::TakeNotice() { return std::exchange(notice_, {}); }
+
 bool FileSettingsBackend::MoveAside(std::filesystem::path& aside, int& error) {
     // Never overwrite an earlier set-aside copy: each may be someone's only progress.
     for (int n = 0;; ++n) {
@@ -139,11 +141,16 @@ void FileSettingsBackend::SetAside(std::string_view reason) {
     std::string what = "Settings file " + file_.string() + " is unreadable (" + std::string(reason) + ")";
     if (MoveAside(aside, error)) {
         keepOutOfWay_ = false;
+        if (!aside.empty()) {
+            notice_ = "Your saved progress could not be read. It is kept as " + aside.string() + "; the game starts afresh.";
+        }
         Log(settings_log::kUnreadableMovedAside,
             what + (aside.empty() ? "; it has gone since" : "; moved it aside to " + aside.string()) +
                 " and starting from defaults");
     } else {
         keepOutOfWay_ = true;
+        notice_ = "Your saved progress could not be read and is left as it is in " + file_.string() +
+                  "; the game starts afresh.";
         Log(settings_log::kUnreadableKept, what + " and could not be moved aside to " + aside.string() + " (" +
                                                ErrorText(error) + "); starting from defaults and leaving it in place");
     }
@@ -195,6 +202,10 @@ bool FileSettingsBackend::Write(std::string_view bytes) {
     auto fail = [this](int error, const char* step) {
         Log(settings_log::kSaveFailed,
             "Could not save settings to " + file_.string() + ": " + ErrorText(error) + " (" + step + ")");
+        if (!toldSavesFail_ && notice_.empty()) {
+            notice_ = "Progress is not being saved: " + ErrorText(error) + " in " + file_.parent_path().string() + ".";
+            toldSavesFail_ = true;
+        }
         return false;
     };
 

@@ -23,6 +23,9 @@ public:
     virtual bool Write(std::string_view bytes) = 0;
     /// Moves an unparseable store out of the way, never over an earlier one; logs where and why.
     virtual void SetAside(std::string_view reason) = 0;
+    /// What the player must be told about their progress (a store set aside, saves that
+    /// fail), once; empty when there is nothing new to tell.
+    virtual std::string TakeNotice() { return {}; }
 };
 
 /// The system calls the file backend makes, each like its POSIX namesake; tests override one to fail it.
@@ -65,6 +68,7 @@ public:
     std::optional<std::string> Read() override;
     bool Write(std::string_view bytes) override;
     void SetAside(std::string_view reason) override;
+    std::string TakeNotice() override;
 
     const std::filesystem::path& File() const { return file_; }
     /// Where a save writes before it renames over File().
@@ -80,6 +84,8 @@ private:
     FileOps* ops_;
     // An unreadable file we failed to move aside: saving over it would destroy it.
     bool keepOutOfWay_ = false;
+    std::string notice_;           // for the player, until taken
+    bool toldSavesFail_ = false;   // a failing save is told once a run
 };
 
 /// The game's persistent key-value store of ints and strings.
@@ -112,6 +118,8 @@ public:
     void Tick(double now);
     /// Changed since the last good save.
     bool Dirty() const { return dirty_; }
+    /// What the player must be told about their progress, once (see SettingsBackend).
+    std::string TakeNotice() { return backend_->TakeNotice(); }
 
 private:
     void MarkChanged();

@@ -13,6 +13,8 @@ namespace {
 constexpr int kToastSortOrder = 31000;
 constexpr Vec2 kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
 constexpr Vec2 kPillSize{760, 120};
+constexpr std::size_t kShortMessage = 28;  // characters that fit the pill's one line
+constexpr float kNotePillHeight = 300;
 }  // namespace
 
 Toast& Toast::Of(World& world) {
@@ -47,6 +49,12 @@ void Toast::Build() {
 void Toast::Show(std::string_view message, float seconds) {
     if (!view_) Build();
     text_->text = message;
+    // A notice of a sentence or two gets a taller pill in smaller type, wrapped.
+    const bool note = message.size() > kShortMessage;
+    text_->fontSize = note ? 34 : 50;
+    const Vec2 size{kPillSize.x, note ? kNotePillHeight : kPillSize.y};
+    view_->GetComponent<RectTransform>()->sizeDelta = size;
+    text_->Object().GetComponent<RectTransform>()->sizeDelta = {size.x - 40, size.y - 20};
     secondsLeft_ = seconds;
     view_->SetActive(seconds > 0);
 }

@@ -7,6 +7,7 @@
 #include "engine/platform/screen_frame.h"
 #include "engine/platform/sdl/frame_pacer.h"
 #include "engine/platform/sdl/sdl_input.h"
+#include "engine/platform/sdl/sdl_platform.h"
 
 namespace {
 
@@ -207,6 +208,26 @@ TEST(DesktopFrame, EveryWindowShapeGetsTheLargestPortraitFrameCentred) {
             EXPECT_LE(std::abs(c.width - frame.width - 2 * frame.x), 1);
             EXPECT_LE(std::abs(c.height - frame.height - 2 * frame.y), 1);
         }
+    }
+}
+
+TEST(DesktopDataFolder, TheFirstVariableGivenWinsAndAnEmptyOneCountsAsUnset) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/ada", "/x/data/hopstudio/hop"},
+        {nullptr, "/home/ada", "/home/ada/.local/share/hopstudio/hop"},
+        {"", "/home/ada", "/home/ada/.local/share/hopstudio/hop"},
+        {nullptr, "", "/work/hop-data"},  // not /.local/share at the file system's root
+        {"", "", "/work/hop-data"},
+        {nullptr, nullptr, "/work/hop-data"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::DesktopDataFolder(c.xdg, c.home, "/work"), std::filesystem::path(c.folder))
+            << (c.xdg ? c.xdg : "unset") << " / " << (c.home ? c.home : "unset");
     }
 }
 

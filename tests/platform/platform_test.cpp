@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/platform/house/house_ads.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/template/template_platform.h"
+#include "engine/ui/toast.h"
 
 namespace {
 
@@ -106,6 +109,30 @@ TEST(PlatformContract, ADisplayedFrameTakesEventsStepsDrawsOnceAndPresents) {
     platform.keepGoing = false;
     EXPECT_FALSE(engine::RunFrame(world, platform, driver));
     EXPECT_EQ(platform.calls, std::vector<std::string>{"events"});
+}
+
+TEST(PlatformContract, AProgressFileSetAsideIsToldOnScreenAndInTheLogOnce) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "hop_platform_notice";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "settings.txt") << "coins 5 but no header\n";
+    engine::HeadlessPlatform platform(folder, true);
+    engine::World world(engine::WorldServicesOf(platform));
+    engine::InstallPlatform(world, platform);
+    engine::FrameDriver driver(world);
+    ASSERT_TRUE(engine::RunFrame(world, platform, driver));
+    const std::string kept = (folder / "settings.txt.corrupt").string();
+    EXPECT_NE(engine::Toast::Of(world).Message().find(kept), std::string::npos) << engine::Toast::Of(world).Message();
+    const auto said = [&] {
+        int n = 0;
+        for (const engine::LogEntry& e : world.Log().TakeEntries()) n += e.code == engine::platform_log::kProgressNotice;
+        return n;
+    };
+    EXPECT_EQ(said(), 1);
+    platform.Advance(1.0 / 60);
+    ASSERT_TRUE(engine::RunFrame(world, platform, driver));
+    EXPECT_EQ(said(), 0) << "once";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PlatformContract, AdSdksThePlatformBringsServeTheGameInsteadOfTheHouseNetwork) {

@@ -593,6 +593,32 @@ TEST_F(SettingsDamagedFileTest, SomethingThatIsNoRegularFileIsSetAsideAtOnceAndA
     }
 }
 
+TEST_F(SettingsDamagedFileTest, ThePlayerIsToldOnceWhereTheUnreadableFileIsKept) {
+    WriteFile(file_, "not settings\n");
+    auto settings = Open();
+    const std::string notice = settings->TakeNotice();
+    EXPECT_NE(notice.find((dir_ / Aside(0)).string()), std::string::npos) << notice;
+    EXPECT_EQ(settings->TakeNotice(), "") << "told once";
+}
+
+TEST_F(SettingsFileTest, ThePlayerIsToldOnceARunThatSavesFailNotAtEverySave) {
+    FailingOps ops;
+    auto settings = Open(&ops);
+    EXPECT_EQ(settings->TakeNotice(), "") << "a fresh start is nothing to tell";
+    for (int save = 0; save < 3; ++save) {
+        settings->SetInt("best", save);
+        ops.Arm({FailingOps::Call::Write, 1, ENOSPC});
+        EXPECT_FALSE(settings->Save());
+        const std::string notice = settings->TakeNotice();
+        if (save == 0) {
+            EXPECT_NE(notice.find("not being saved"), std::string::npos) << notice;
+            EXPECT_NE(notice.find(std::strerror(ENOSPC)), std::string::npos) << notice;
+        } else {
+            EXPECT_EQ(notice, "") << "save " << save;
+        }
+    }
+}
+
 TEST_F(SettingsDamagedFileTest, ACorruptFileThatCannotBeMovedAsideIsNeverSavedOver) {
     WriteFile(file_, "broken but precious\n");
     FailingOps ops;

@@ -21,19 +21,19 @@ namespace {
 // made of the first (it reaches the game as the back key).
 constexpr double kCloseAgainWindow = 3.0;
 
-std::filesystem::path UserDataFolder() {
-    char* path = SDL_GetPrefPath("hopstudio", "hop");  // creates it; XDG_DATA_HOME on Linux
-    if (!path) return std::filesystem::current_path() / "hop-data";
-    std::filesystem::path folder(path);
-    SDL_free(path);
-    return folder;
-}
 
 double WallSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace
+
+std::filesystem::path DesktopDataFolder(const char* xdgDataHome, const char* home, const std::filesystem::path& current) {
+    const auto given = [](const char* v) { return v && *v; };
+    if (given(xdgDataHome)) return std::filesystem::path(xdgDataHome) / "hopstudio" / "hop";
+    if (given(home)) return std::filesystem::path(home) / ".local" / "share" / "hopstudio" / "hop";
+    return current / "hop-data";
+}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const Options& options, std::ostream& err) {
     // Asked before SDL starts: with neither variable set its video drivers only print noise
@@ -59,7 +59,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const Options& options, std::ostr
         return nullptr;
     }
     p->fixedSteps_ = options.fixedSteps;
-    p->dataFolder_ = options.dataFolder.empty() ? UserDataFolder() : options.dataFolder;
+    p->dataFolder_ = options.dataFolder.empty()
+                         ? DesktopDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::filesystem::current_path())
+                         : options.dataFolder;
     std::error_code made;
     std::filesystem::create_directories(p->dataFolder_, made);
     if (made) p->dataFolderError_ = made.message();

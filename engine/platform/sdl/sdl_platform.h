@@ -13,6 +13,11 @@
 
 namespace engine {
 
+/// Where the desktop keeps the player's files: $XDG_DATA_HOME/hopstudio/hop, else
+/// $HOME/.local/share/hopstudio/hop, else hop-data in `current`. A variable set but empty
+/// counts as unset: taken as given it would put the folder at the file system's root.
+std::filesystem::path DesktopDataFolder(const char* xdgDataHome, const char* home, const std::filesystem::path& current);
+
 /// The desktop: a resizable portrait window through SDL2 with a GL ES 3 context, the game
 /// drawn in a portrait frame with bars beside it, the mouse (or the first finger) as the
 /// pointer, Escape and the close button as the back key (a second press of the close button
