@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -83,7 +84,20 @@ engine::SceneObject& ObjectAt(engine::World& world, std::string_view path) {
 SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
     // Without a data folder, files (the screenshot, the analytics log) go to a folder of this
     // process's own, so runs side by side never write over each other.
-    scratchFolder_ = std::filesystem::temp_directory_path() / ("hop-sim-" + std::to_string(::getpid()));
+    // Made fresh, and the process's own (mode 700): a folder of a name known beforehand could
+    // already be there, with links planted in it.
+    if (options_.dataDir.empty()) {
+        std::error_code noTemp;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
+        if (noTemp) temp = "/tmp";
+        std::string pattern = (temp / "hop-sim-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            scratchFolder_ = pattern;
+        } else {
+            startupError_ = "no scratch folder could be made in " + temp.string() + ": " + std::strerror(errno) +
+                            " (give one with --data-dir)";
+        }
+    }
     const std::filesystem::path folder = options_.dataDir.empty() ? scratchFolder_ : options_.dataDir;
     const bool settingsOnDisk = !options_.dataDir.empty();
     if (options_.render) {
@@ -109,7 +123,7 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
 
 SimRunner::~SimRunner() {
     world_.reset();  // saves and closes what it has open first, before its platform goes
-    if (options_.dataDir.empty()) {
+    if (!scratchFolder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(scratchFolder_, ignored);
     }

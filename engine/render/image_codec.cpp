@@ -128,7 +128,10 @@ bool WritePngAtomically(const Texture& texture, const fs::path& file, LogSink lo
         return false;
     };
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file, never through whatever is in its way: a leftover of a crash goes first,
+    // and a link planted there is removed rather than followed.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail("open", errno);
     if (!WriteAll(fd, png)) {
         int error = errno;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -190,6 +192,22 @@ TEST(SimProtocol, NumbersThatAreNoNumberOrBeyondAnyUseAreRefusedAndChangeNothing
     EXPECT_EQ(sim.Ask("step")["frame"], before["frame"].get<int>() + 1) << "no step ran, at the usual frame time";
     sim.Do("pointer down 100000 -2.5");  // far off the screen, yet a number: taken
     sim.Do("pointer up");
+}
+
+TEST(SimProtocol, WithoutADataFolderItMakesAFreshPrivateOneAtOnceAndRemovesIt) {
+    std::filesystem::path scratch;
+    {
+        Sim first, second;
+        scratch = first.Runner().GetWorld().DataFolder();
+        EXPECT_NE(scratch, second.Runner().GetWorld().DataFolder()) << "runs side by side never share one";
+        EXPECT_EQ(scratch.filename().string().find("hop-sim-" + std::to_string(::getpid())), std::string::npos)
+            << "no name known beforehand";
+        struct stat info {};
+        ASSERT_EQ(::lstat(scratch.c_str(), &info), 0) << "made before anything is written: " << scratch;
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch)) << "removed at the end";
 }
 
 TEST(SimProtocol, HelpListsEveryCommandOnceAsTheReadmeDoes) {

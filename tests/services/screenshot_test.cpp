@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/services.h"
 #include "engine/render/camera.h"
@@ -296,6 +297,19 @@ TEST(ServicesImageCodec, WriteMakesMissingFolders) {
     std::optional<Texture> back = engine::LoadImageFile(file, {});
     ASSERT_TRUE(back);
     EXPECT_TRUE(AllPixels(*back, Rgba8{7, 7, 7, 255}));
+}
+
+TEST(ServicesImageCodec, LinksPlantedWhereThePictureAndTheLogGoAreNeverFollowed) {
+    TempFolder folder("links");
+    const fs::path victim = folder.Path() / "victim.txt";
+    WriteBytes(victim, {'k', 'e', 'e', 'p'});
+    // The picture's temporary file, and the analytics log, each a link to the victim.
+    fs::create_symlink(victim, folder.Path() / "shot.png.tmp");
+    fs::create_symlink(victim, folder.Path() / "analytics.jsonl");
+    EXPECT_TRUE(engine::WritePngAtomically(Texture(2, 2, {7, 7, 7, 255}), folder.Path() / "shot.png", {}));
+    EXPECT_TRUE(engine::LoadImageFile(folder.Path() / "shot.png", {}));
+    EXPECT_FALSE(engine::AppendToFile(folder.Path() / "analytics.jsonl", "{\"event\":\"x\"}\n"));
+    EXPECT_EQ(ReadBytes(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
 TEST(ServicesHeadlessCapture, ScreenOfNoSizeIsNotCapturedAndSaysSo) {
