@@ -314,10 +314,12 @@ void BuildGameScene(World& world) {
     gm->colorSplashPrefab = Burst("ColorSplash", {0.55f, 0.9f, 1, 1}, 0.8f, 32);
     gm->camControl = follow;
 
-    BuildThemes(world, *camera, start);
-
+    // Before the themes: its first frame lays the seeded track, whose tiles the theme
+    // driver's first frame then finds registered.
     SceneObject* startup = world.CreateObject("Startgame");
     startup->AddComponent<Startgame>();
+
+    BuildThemes(world, *camera, start);
 }
 
 }  // namespace hop::content

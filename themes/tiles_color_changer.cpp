@@ -15,6 +15,12 @@ void TilesColorChanger::Awake() {
     if (!sprite_) {
         Log(theme_log::kTileNoSprite, "TilesColorChanger on " + Object().Path() + " has no SpriteRenderer to colour");
     }
+    // Registered as soon as the tile is made, so that the changer's first frame, which may
+    // come before this tile's, finds every tile of the scene (a reload carries a step over).
+    if (BgChanger* changer = FindBgChanger()) {
+        changer->AddNewTileToList(this);
+        registered_ = true;
+    }
 }
 
 void TilesColorChanger::Start() {
@@ -24,10 +30,12 @@ void TilesColorChanger::Start() {
             "TilesColorChanger on " + Object().Path() + " found no BgChanger; the tile keeps its colour");
         return;
     }
-    changer->AddNewTileToList(this);
+    if (!registered_) changer->AddNewTileToList(this);
+    registered_ = true;
     if (!changer->tiles_Colors) return;
-    // The target only: the tile keeps its own colour until the next step.
-    targetColor = changer->TileColor(0);
+    // The target only: the tile keeps its own colour until the next step, unless a step has
+    // started its blend already.
+    if (setColorBool) targetColor = changer->TileColor(0);
     if (basement3d) SetTints({0, 0, 1, 1});
 }
 

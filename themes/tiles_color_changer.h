@@ -55,6 +55,7 @@ private:
 
     BgChanger* changer_ = nullptr;
     engine::SpriteRenderer* sprite_ = nullptr;
+    bool registered_ = false;  // with the scene's BgChanger
     engine::MeshRenderer* base_ = nullptr;
 };
 

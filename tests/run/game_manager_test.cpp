@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -163,9 +164,9 @@ TEST_F(RunSong, AMissingClipLeavesTheRunSilentWithALogLine) {
     Step();
     EXPECT_TRUE(world.Audio().TakePlays().empty());
     const std::vector<engine::LogEntry> log = world.Log().TakeEntries();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().code, run_log::kNoSong) << log.back();
-    EXPECT_NE(log.back().text.find("Songs/99"), std::string::npos) << log.back();
+    const auto said = std::find_if(log.begin(), log.end(), [](const engine::LogEntry& e) { return e.code == run_log::kNoSong; });
+    ASSERT_NE(said, log.end());
+    EXPECT_NE(said->text.find("Songs/99"), std::string::npos) << *said;
     EXPECT_EQ(Gm().GameState(), GameState::Prepare);
 }
 

@@ -218,9 +218,12 @@ TEST_F(ThemeCycle, AReloadStartsTheTilesFromTheStepTheLastSceneReached) {
     for (const auto& c : cases) {
         BgChanger::imageNo = c.imageNo;
         LoadAndStart();
-        TilesColorChanger* first = world.FindPath("FirstGround/Bounce/TileTop")->GetComponent<TilesColorChanger>();
-        EXPECT_FALSE(first->setColorBool) << c.imageNo;
-        ExpectColor(first->targetColor, Set(c.colour), 0, "imageNo " + std::to_string(c.imageNo));
+        // Every tile of the track, the seeded ones too, not only the start tile.
+        ASSERT_GE(Changer().tilesList.size(), 11u) << c.imageNo;
+        for (TilesColorChanger* tile : Changer().tilesList) {
+            EXPECT_FALSE(tile->setColorBool) << c.imageNo << " " << tile->Object().Path();
+            ExpectColor(tile->targetColor, Set(c.colour), 0, "imageNo " + std::to_string(c.imageNo) + " " + tile->Object().Path());
+        }
         // SetStart 0.1 s later puts every tile on colour 0 and the step back to 0.
         Step(7);
         EXPECT_EQ(BgChanger::imageNo, 0);
