@@ -37,6 +37,31 @@ namespace hop::app {
 
 namespace {
 
+// The longest line read: a longer one is refused, read past without being kept.
+constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
+enum class LineRead { Line, TooLong, End };
+
+/// The next line into `line` (without its newline), unless it is longer than `longest`:
+/// then the rest of it is skipped. End when nothing is left.
+LineRead ReadLine(std::istream& in, std::string& line, std::size_t longest) {
+    line.clear();
+    bool tooLong = false, any = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        any = true;
+        if (c == '\n') return tooLong ? LineRead::TooLong : LineRead::Line;
+        if (tooLong) continue;
+        if (line.size() < longest) {
+            line.push_back(static_cast<char>(c));
+        } else {
+            tooLong = true;
+            line.clear();
+        }
+    }
+    if (!any) return LineRead::End;
+    return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
 // The most frames one `step` runs (over four hours of play at 60 fps): a mistyped count
 // must not hang the runner.
 constexpr long long kMostFramesAStep = 1'000'000;
@@ -131,7 +156,18 @@ SimRunner::~SimRunner() {
 
 int SimRunner::Run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (std::getline(in, line)) {
+    for (;;) {
+        const LineRead read = ReadLine(in, line, kLongestLine);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong) {
+            JsonWriter json;
+            Answer(out, json.BeginObject()
+                            .String("error", "line longer than " + std::to_string(kLongestLine) + " bytes; not run")
+                            .EndObject());
+            failed_ = true;
+            if (options_.strict) break;
+            continue;
+        }
         if (!Execute(line, out)) break;
     }
     return failed_ ? 1 : 0;
@@ -140,6 +176,7 @@ int SimRunner::Run(std::istream& in, std::ostream& out) {
 bool SimRunner::Execute(std::string_view line, std::ostream& out) {
     std::string_view rest = Trim(line);
     if (rest.empty() || rest.front() == '#') return true;
+    line_ = line;
     std::string verb = NextWord(rest);
     try {
         Dispatch(verb, rest, out);
@@ -198,7 +235,7 @@ void SimRunner::AddBuiltInCommands() {
          &SimRunner::State},
         {"log", "log", "answers {\"log\",\"codes\",\"severities\"}: the debug-log entries since the last log",
          &SimRunner::Log},
-        {"audio", "audio", "answers {\"paused\",\"plays\"}: the plays since the last audio", &SimRunner::Audio},
+        {"audio", "audio", "answers {\"paused\",\"dropped\",\"plays\"}: the plays since the last audio (the latest 4096; dropped counts the older ones)", &SimRunner::Audio},
         {"call", kCallUsage, "runs a public operation of that component", &SimRunner::Call},
         {"autoplay", kAutoplayUsage, "the bot plays through the primary pointer, or stops", &SimRunner::Autoplay},
         {"echo", "echo TEXT", "answers {\"echo\":TEXT}", &SimRunner::Echo},
@@ -308,7 +345,8 @@ void SimRunner::Set(std::string_view rest, std::ostream& /*out*/) {
         if (v < INT32_MIN || v > INT32_MAX) throw SimError{"value out of int range: " + std::string(rest)};
         world_->Settings().SetInt(key, static_cast<int>(v));
     } else if (type == "string") {
-        world_->Settings().SetString(key, rest);
+        // Everything after the one blank that follows "string", blanks of its own included.
+        world_->Settings().SetString(key, TextAfterWords(line_, 3));
     } else {
         throw SimError{"unknown type " + type + " (int or string)"};
     }
@@ -425,7 +463,8 @@ void SimRunner::Log(std::string_view /*rest*/, std::ostream& out) {
 
 void SimRunner::Audio(std::string_view /*rest*/, std::ostream& out) {
     JsonWriter json;
-    json.BeginObject().Bool("paused", world_->Audio().Paused()).BeginArray("plays");
+    const long long dropped = static_cast<long long>(world_->Audio().DroppedPlays());
+    json.BeginObject().Bool("paused", world_->Audio().Paused()).Int("dropped", dropped).BeginArray("plays");
     for (const engine::PlayRecord& p : world_->Audio().TakePlays()) {
         json.BeginObject()
             .String("source", p.source)

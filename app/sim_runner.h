@@ -97,6 +97,7 @@ private:
     void CountOrList(std::string_view cls, bool listPaths, std::ostream& out);
 
     SimOptions options_;
+    std::string_view line_;  // the line being run, as it came
     std::filesystem::path scratchFolder_;  // the data folder when none was given; removed at the end
     std::unique_ptr<engine::HeadlessPlatform> platform_;  // outlives the world
     SimRendering* rendering_ = nullptr;                    // the platform, when it draws

@@ -20,6 +20,18 @@ std::string NextWord(std::string_view& s) {
     return word;
 }
 
+std::string_view TextAfterWords(std::string_view line, int words) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t at = 0;
+    for (int i = 0; i < words; ++i) {
+        at = line.find_first_not_of(kBlanks, at);
+        if (at == std::string_view::npos) return {};
+        at = line.find_first_of(kBlanks, at);
+        if (at == std::string_view::npos) return {};
+    }
+    return line.substr(at + 1);
+}
+
 std::vector<std::string> Words(std::string_view s) {
     std::vector<std::string> words;
     while (!Trim(s).empty()) words.push_back(NextWord(s));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,17 +58,21 @@ public:
     /// strings, and nobody would read them).
     bool Recording() const { return recording_; }
     void SetRecording(bool on) { recording_ = on; }
-    void Record(PlayRecord record) {
-        if (recording_) plays_.push_back(std::move(record));
-    }
-    /// Plays since the previous call.
+    /// Keeps the latest kKeptPlays: a long run nobody asks about drops the oldest.
+    void Record(PlayRecord record);
+    static constexpr std::size_t kKeptPlays = 4096;
+    /// Plays since the previous call (the latest kKeptPlays of them).
     std::vector<PlayRecord> TakePlays();
+    /// Plays dropped since the previous TakePlays, the oldest first, to keep within kKeptPlays.
+    std::size_t DroppedPlays() const { return dropped_; }
 
 private:
     bool paused_ = false;
     bool recording_ = false;
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<PlayRecord> plays_;
+    std::vector<PlayRecord> plays_;  // a ring once full: plays_[next_] is the oldest
+    std::size_t next_ = 0;
+    std::size_t dropped_ = 0;
 };
 
 }  // namespace engine

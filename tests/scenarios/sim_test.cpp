@@ -8,8 +8,10 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "engine/audio/audio_system.h"
 #include "tests/scenarios/sim_fixture.h"
 
 namespace hop::testing {
@@ -208,6 +210,52 @@ TEST(SimProtocol, WithoutADataFolderItMakesAFreshPrivateOneAtOnceAndRemovesIt) {
         EXPECT_EQ(info.st_mode & 0777, 0700u);
     }
     EXPECT_FALSE(std::filesystem::exists(scratch)) << "removed at the end";
+}
+
+TEST(SimProtocol, AnswersAreJsonWhateverBytesCameIn) {
+    Sim sim;
+    // Cut sequences, stray continuation bytes, an overlong slash, a surrogate, past U+10FFFF.
+    const std::string bad = "a\xC3 b\x80" "c \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82 caf\xC3\xA9";
+    const json echo = sim.Ask("echo " + bad);
+    ASSERT_FALSE(echo.is_discarded()) << "not JSON";
+    const std::string back = echo["echo"];
+    EXPECT_NE(back.find("\xEF\xBF\xBD"), std::string::npos) << "U+FFFD stands in";
+    EXPECT_NE(back.find("caf\xC3\xA9"), std::string::npos) << "good UTF-8 stays as it is";
+    EXPECT_TRUE(sim.Ask("load \xFF\xFE").contains("error")) << "an error naming the bytes is JSON too";
+}
+
+TEST(SimProtocol, AStringValueKeepsItsOwnBlanks) {
+    Sim sim;
+    for (const std::string value : {"  two leading", "trailing two  ", " both ", "\tinner\ttabs\t", ""}) {
+        sim.Do("set K string " + value);
+        EXPECT_EQ(sim.Ask("get K")["value"], value) << "[" << value << "]";
+    }
+}
+
+TEST(SimProtocol, ALineLongerThanAMegabyteIsRefusedAndTheNextOneRuns) {
+    Sim sim;
+    std::istringstream script("echo " + std::string((1u << 20) + 10, 'x') + "\necho after\n");
+    std::ostringstream out;
+    EXPECT_EQ(sim.Runner().Run(script, out), 1);
+    std::istringstream answers(out.str());
+    std::string first, second;
+    std::getline(answers, first);
+    std::getline(answers, second);
+    EXPECT_TRUE(json::parse(first).contains("error")) << first.substr(0, 200);
+    EXPECT_EQ(json::parse(second), (json{{"echo", "after"}}));
+}
+
+TEST(SimProtocol, RecordedPlaysKeepTheLatestAndCountTheDropped) {
+    Sim sim;
+    engine::AudioSystem& audio = sim.Runner().GetWorld().Audio();
+    const std::size_t total = engine::AudioSystem::kKeptPlays + 10;
+    for (std::size_t i = 0; i < total; ++i) audio.Record({"src", "clip" + std::to_string(i), 1, 0, true});
+    const json answer = sim.Ask("audio");
+    EXPECT_EQ(answer["dropped"], 10);
+    ASSERT_EQ(answer["plays"].size(), engine::AudioSystem::kKeptPlays);
+    EXPECT_EQ(answer["plays"].front()["clip"], "clip10") << "the oldest kept first";
+    EXPECT_EQ(answer["plays"].back()["clip"], "clip" + std::to_string(total - 1));
+    EXPECT_EQ(sim.Ask("audio")["dropped"], 0);
 }
 
 TEST(SimProtocol, HelpListsEveryCommandOnceAsTheReadmeDoes) {
