@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/file_io.h"
@@ -16,19 +16,36 @@ namespace {
 
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
-// The world's services live on a persistent object so they go with the world; the map only
-// makes the lookup cheap (the daily reward reads the clock every frame). World.h stays as it
-// is: the host adds itself on creation and removes itself when it goes.
+// The world's services live on a persistent object so they go with the world; the list only
+// makes the lookup cheap (the daily reward reads the clock every frame), and holds one entry
+// a live world: a process has one or two. World.h stays as it is: the host adds itself on
+// creation and removes itself when it goes.
 class PlatformHost;
-std::unordered_map<const World*, PlatformHost*>& Hosts() {
-    static std::unordered_map<const World*, PlatformHost*> hosts;
+struct HostEntry {
+    const World* world;
+    PlatformHost* host;
+};
+std::vector<HostEntry>& Hosts() {
+    static std::vector<HostEntry> hosts;
     return hosts;
+}
+HostEntry* FindHost(const World* world) {
+    for (HostEntry& e : Hosts()) {
+        if (e.world == world) return &e;
+    }
+    return nullptr;
 }
 
 class PlatformHost final : public Component {
     HOP_COMPONENT(PlatformHost)
 public:
-    explicit PlatformHost(const World& world) : world_(&world) { Hosts()[world_] = this; }
+    explicit PlatformHost(const World& world) : world_(&world) {
+        if (HostEntry* e = FindHost(world_)) {
+            e->host = this;
+        } else {
+            Hosts().push_back({world_, this});
+        }
+    }
     ~PlatformHost() override { Forget(); }
 
     std::unique_ptr<PlatformServices> services;
@@ -39,15 +56,13 @@ protected:
 
 private:
     void Forget() {
-        auto it = Hosts().find(world_);
-        if (it != Hosts().end() && it->second == this) Hosts().erase(it);
+        std::erase_if(Hosts(), [this](const HostEntry& e) { return e.world == world_ && e.host == this; });
     }
     const World* world_;
 };
 
 PlatformHost& HostOf(World& world) {
-    auto it = Hosts().find(&world);
-    if (it != Hosts().end()) return *it->second;
+    if (HostEntry* e = FindHost(&world)) return *e->host;
     SceneObject* object = world.CreateObject("Platform");
     world.DontDestroyOnLoad(object);
     return *object->AddComponent<PlatformHost>(world);
@@ -80,15 +95,15 @@ PlatformServices& AttachPlatformServices(World& world, std::unique_ptr<PlatformS
 }
 
 PlatformServices* FindPlatformServices(const World& world) {
-    auto it = Hosts().find(&world);
-    return it == Hosts().end() ? nullptr : it->second->services.get();
+    const HostEntry* e = FindHost(&world);
+    return e ? e->host->services.get() : nullptr;
 }
 
 void AttachAdNetworks(World& world, AdNetworks ads) { HostOf(world).ads = std::move(ads); }
 
 const AdNetworks* FindAdNetworks(const World& world) {
-    auto it = Hosts().find(&world);
-    return it == Hosts().end() || !it->second->ads ? nullptr : &it->second->ads;
+    const HostEntry* e = FindHost(&world);
+    return e && e->host->ads ? &e->host->ads : nullptr;
 }
 
 WallClock& ClockOf(const World& world) {
