@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -54,18 +58,60 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::s
 
 }  // namespace
 
-FileSettingsBackend::FileSettingsBackend(std::filesystem::path file, LogSink log, FileOps* ops)
-    : file_(std::move(file)), log_(std::move(log)), ops_(ops ? ops : &FileOps::Posix()) {}
+namespace {
 
-std::filesystem::path FileSettingsBackend::TempFile() const { return WithSuffix(file_, ".tmp"); }
+constexpr std::string_view kTempSuffix = ".tmp";
+std::atomic<unsigned> backendsMade{0};
+
+/// The process that wrote a temp file named FILE.tmp.PID.N; 0 for the old shared name.
+/// Nullopt when the name is no temp file of ours.
+std::optional<long> TempFileWriter(std::string_view name, std::string_view settingsName) {
+    if (!name.starts_with(settingsName)) return std::nullopt;
+    name.remove_prefix(settingsName.size());
+    if (!name.starts_with(kTempSuffix)) return std::nullopt;
+    name.remove_prefix(kTempSuffix.size());
+    if (name.empty()) return 0;
+    if (name.front() != '.') return std::nullopt;
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), pid);
+    if (ec != std::errc() || pid <= 0 || end == name.data() + name.size() || *end != '.') return std::nullopt;
+    return pid;
+}
+
+}  // namespace
+
+FileSettingsBackend::FileSettingsBackend(std::filesystem::path file, LogSink log, FileOps* ops)
+    : file_(std::move(file)),
+      log_(std::move(log)),
+      ops_(ops ? ops : &FileOps::Posix()),
+      // A temp name of this store's own: copies of the game saving at once never write
+      // into each other's file.
+      tempFile_(WithSuffix(file_, std::string(kTempSuffix) + "." + std::to_string(::getpid()) + "." +
+                                      std::to_string(backendsMade++))) {}
+
+std::filesystem::path FileSettingsBackend::TempFile() const { return tempFile_; }
+
+void FileSettingsBackend::RemoveDeadSaves() {
+    // A temp file is only ever a save that never reached its rename; the real file is whole.
+    // One of a process still alive is another copy's save under way, and is left to it.
+    const std::filesystem::path folder = file_.parent_path().empty() ? "." : file_.parent_path();
+    const std::string settingsName = file_.filename().string();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::optional<long> writer = TempFileWriter(name, settingsName);
+        if (!writer) continue;
+        const bool dead = *writer == 0 || (::kill(static_cast<pid_t>(*writer), 0) != 0 && errno == ESRCH);
+        if (dead) ops_->Unlink(entry.path().c_str());
+    }
+}
 
 void FileSettingsBackend::Log(LogCode code, const std::string& line) const {
     if (log_) log_(code, line);
 }
 
 std::optional<std::string> FileSettingsBackend::Read() {
-    // A temp file is only ever a save that never reached its rename; the real file is whole.
-    ops_->Unlink(TempFile().c_str());
+    RemoveDeadSaves();
 
     // Without blocking: opening a FIFO for reading would wait for a writer for ever.
     int fd = -1;
@@ -160,7 +206,7 @@ bool FileSettingsBackend::WriteTemp(std::string_view bytes, int& error, const ch
     std::filesystem::path temp = TempFile();
     int fd = -1;
     do {
-        fd = ops_->Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = ops_->Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = errno;

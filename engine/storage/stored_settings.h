@@ -71,17 +71,21 @@ public:
     std::string TakeNotice() override;
 
     const std::filesystem::path& File() const { return file_; }
-    /// Where a save writes before it renames over File().
+    /// Where a save writes before it renames over File(): a name of this store's own
+    /// (FILE.tmp.PID.N), so that two copies of the game never write into one temp file.
     std::filesystem::path TempFile() const;
 
 private:
     bool MoveAside(std::filesystem::path& aside, int& error);
+    /// Removes the temp files of saves whose process has died (and the old shared name).
+    void RemoveDeadSaves();
     bool WriteTemp(std::string_view bytes, int& error, const char*& step);
     void Log(LogCode code, const std::string& line) const;
 
     std::filesystem::path file_;
     LogSink log_;
     FileOps* ops_;
+    std::filesystem::path tempFile_;
     // An unreadable file we failed to move aside: saving over it would destroy it.
     bool keepOutOfWay_ = false;
     std::string notice_;           // for the player, until taken

@@ -180,7 +180,10 @@ TEST_F(SettingsKillTest, KillsInTheMiddleOfSavesNeverLeaveATornFile) {
 
         // A blocked writer only gets past its stage by being killed, so still being alive to be
         // killed proves the kill landed inside that save.
-        const bool tempOnDiskBeforeKill = fs::exists(dir_ / "settings.txt.tmp");
+        bool tempOnDiskBeforeKill = false;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            tempOnDiskBeforeKill |= entry.path().filename().string().starts_with("settings.txt.tmp.");
+        }
         const int status = writer.KillAndReap();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << DescribeStatus(status);
         if (!racing) {

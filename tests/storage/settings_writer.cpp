@@ -102,7 +102,7 @@ public:
     }
 
     int Rename(const char* from, const char* to) override {
-        if (std::string_view(from).ends_with(".tmp") && Armed("rename")) Hold();
+        if (std::string_view(from).find(".tmp.") != std::string_view::npos && Armed("rename")) Hold();
         return FileOps::Rename(from, to);
     }
 

@@ -552,6 +552,46 @@ TEST_F(SettingsDamagedFileTest, ALeftoverTempFileFromACrashIsIgnoredAndRemoved) 
     EXPECT_EQ(Files(), std::vector<std::string>{"settings.txt"});
 }
 
+TEST_F(SettingsDamagedFileTest, ADeadCopysTempFileIsRemovedAndALiveOnesSaveIsLeftToIt) {
+    const std::string good = SaveGoodFile();
+    const std::string live = "settings.txt.tmp.1.0";          // process 1 is alive as long as we are
+    const std::string dead = "settings.txt.tmp.999999999.0";  // past any process number
+    WriteFile(dir_ / live, good.substr(0, 10));
+    WriteFile(dir_ / dead, good.substr(0, 10));
+    auto settings = Open();
+    EXPECT_EQ(settings->GetInt("best"), 987654);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(Files(), (std::vector<std::string>{"settings.txt", live}));
+}
+
+/// Lets one other save run in the middle of this store's first write to its temp file, as a
+/// second copy of the game would.
+class InterleavingOps : public FileOps {
+public:
+    std::function<void()> meanwhile;
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        if (!meanwhile || size < 2) return FileOps::Write(fd, data, size);
+        const ssize_t half = FileOps::Write(fd, data, size / 2);
+        std::exchange(meanwhile, nullptr)();
+        return half;
+    }
+};
+
+TEST_F(SettingsFileTest, TwoCopiesSavingAtOnceNeverTearTheFile) {
+    InterleavingOps ops;
+    auto first = Open(&ops);
+    auto second = Open();
+    first->SetString("who", std::string(4000, 'a'));
+    second->SetString("who", std::string(4000, 'b'));
+    ops.meanwhile = [&] { ASSERT_TRUE(second->Save()); };
+    ASSERT_TRUE(first->Save());
+    log_.clear();
+    auto reader = Open();
+    EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_[0].text);
+    EXPECT_EQ(reader->GetString("who"), std::string(4000, 'a')) << "the save that finished last";
+    EXPECT_EQ(Files(), std::vector<std::string>{"settings.txt"});
+}
+
 TEST_F(SettingsDamagedFileTest, AFileThatCannotBeReadIsSetAsideLikeACorruptOne) {
     const std::string good = SaveGoodFile();
     FailingOps ops;

@@ -1,12 +1,14 @@
 #include "engine/platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
 #include "engine/audio/openal_backend.h"
+#include "engine/storage/read_only_settings_backend.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl/desktop_services.h"
@@ -65,12 +67,24 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const Options& options, std::ostr
     std::error_code made;
     std::filesystem::create_directories(p->dataFolder_, made);
     if (made) p->dataFolderError_ = made.message();
+    // One copy of the game at a time keeps the progress of a data folder: a second one plays
+    // from what is saved but writes nothing, and says so.
+    std::string lockError;
+    p->lockFd_ = LockDataFolder(p->dataFolder_, lockError);
+    if (p->lockFd_ == -2) err << "hop: " << lockError << "; another copy of the game would not be noticed\n";
     return p;
 }
 
-SdlPlatform::~SdlPlatform() = default;
+SdlPlatform::~SdlPlatform() {
+    if (lockFd_ >= 0) ::close(lockFd_);  // and with it the data folder's lock
+}
 
 std::unique_ptr<SettingsBackend> SdlPlatform::MakeSettingsBackend(LogSink log) {
+    if (lockFd_ == -1) {
+        return std::make_unique<ReadOnlySettingsBackend>(
+            dataFolder_ / "settings.txt",
+            "hop is already running with this progress: what you do in this window is not saved.");
+    }
     return std::make_unique<FileSettingsBackend>(dataFolder_ / "settings.txt", std::move(log));
 }
 
@@ -88,6 +102,9 @@ void SdlPlatform::ReportDataFolder(World& world) const {
     if (!dataFolderError_.empty()) {
         world.Log().Write(platform_log::kDataFolderFailed, "The data folder " + dataFolder_.string() + " cannot be made (" + dataFolderError_ +
                           "); progress of this session will not be kept");
+    } else if (lockFd_ == -1) {
+        world.Log().Write(platform_log::kDataFolder, "Progress is read from " + (dataFolder_ / "settings.txt").string() +
+                                                         ", which another copy of the game keeps");
     } else {
         world.Log().Write(platform_log::kDataFolder, "Progress is kept in " + (dataFolder_ / "settings.txt").string());
     }

@@ -63,6 +63,7 @@ private:
     FramePacer pacer_;
     std::filesystem::path dataFolder_;
     std::string dataFolderError_;
+    int lockFd_ = -2;  // the data folder's lock while held; -1: another copy holds it
     World* world_ = nullptr;  // the one the last frame was for: its frame rate paces the loop
     int drawableWidth_ = 0, drawableHeight_ = 0;
     PixelRect frame_;
