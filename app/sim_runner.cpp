@@ -343,10 +343,12 @@ void SimRunner::Set(std::string_view rest, std::ostream& /*out*/) {
     if (type == "int") {
         long long v = ParseInt(std::string(rest), "value", LLONG_MIN, LLONG_MAX);
         if (v < INT32_MIN || v > INT32_MAX) throw SimError{"value out of int range: " + std::string(rest)};
-        world_->Settings().SetInt(key, static_cast<int>(v));
+        if (!world_->Settings().SetInt(key, static_cast<int>(v))) throw SimError{"not stored: the settings would pass their size limit"};
     } else if (type == "string") {
         // Everything after the one blank that follows "string", blanks of its own included.
-        world_->Settings().SetString(key, TextAfterWords(line_, 3));
+        if (!world_->Settings().SetString(key, TextAfterWords(line_, 3))) {
+            throw SimError{"not stored: the settings would pass their size limit"};
+        }
     } else {
         throw SimError{"unknown type " + type + " (int or string)"};
     }

@@ -127,6 +127,34 @@ std::string Encode(const SettingsMap& entries) {
     return out;
 }
 
+namespace {
+std::size_t DecimalDigits(long long v) {
+    std::size_t n = v < 0 ? 2 : 1;
+    for (unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+         u >= 10; u /= 10) {
+        ++n;
+    }
+    return n;
+}
+}  // namespace
+
+// "i KEYLEN KEY INT\n" and "s KEYLEN KEY VALUELEN VALUE\n"
+std::size_t IntEntryBytes(std::size_t keyBytes, int value) {
+    return 2 + DecimalDigits(static_cast<long long>(keyBytes)) + 1 + keyBytes + 1 + DecimalDigits(value) + 1;
+}
+
+std::size_t StringEntryBytes(std::size_t keyBytes, std::size_t valueBytes) {
+    return 2 + DecimalDigits(static_cast<long long>(keyBytes)) + 1 + keyBytes + 1 +
+           DecimalDigits(static_cast<long long>(valueBytes)) + 1 + valueBytes + 1;
+}
+
+std::size_t EntryBytes(std::string_view key, const SettingsValue& value) {
+    if (const int* number = std::get_if<int>(&value)) return IntEntryBytes(key.size(), *number);
+    return StringEntryBytes(key.size(), std::get<std::string>(value).size());
+}
+
+std::size_t FrameBytes() { return kHeader.size() + kEndLineSize; }
+
 void EncodeInto(const SettingsMap& entries, std::string& out) {
     out.assign(kHeader);
     for (const auto& [key, value] : entries) {

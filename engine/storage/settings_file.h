@@ -33,6 +33,11 @@ inline constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
 std::uint32_t Crc32(std::string_view bytes);
 
 std::string Encode(const SettingsMap& entries);
+/// What one entry adds to the encoded form, and what any encoded form holds besides its entries.
+std::size_t EntryBytes(std::string_view key, const SettingsValue& value);
+std::size_t IntEntryBytes(std::size_t keyBytes, int value);
+std::size_t StringEntryBytes(std::size_t keyBytes, std::size_t valueBytes);
+std::size_t FrameBytes();
 /// The same, into `out` (its storage is reused: an autosave allocates nothing once warm).
 void EncodeInto(const SettingsMap& entries, std::string& out);
 

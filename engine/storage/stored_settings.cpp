@@ -300,6 +300,7 @@ StoredSettings::StoredSettings(std::unique_ptr<SettingsBackend> backend, LogSink
 
 void StoredSettings::Load() {
     entries_.clear();
+    encodedBytes_ = settings_file::FrameBytes();
     dirty_ = false;
     saveDueAt_.reset();
     std::optional<std::string> bytes = backend_->Read();
@@ -311,6 +312,34 @@ void StoredSettings::Load() {
         return;
     }
     entries_ = std::move(*decoded);
+    encodedBytes_ = settings_file::FrameBytes();
+    for (const auto& [key, value] : entries_) encodedBytes_ += settings_file::EntryBytes(key, value);
+}
+
+bool StoredSettings::Fits(std::string_view key, std::size_t entryBytes, const SettingsValue* replaced) {
+    const std::size_t before = replaced ? settings_file::EntryBytes(key, *replaced) : 0;
+    const std::size_t after = encodedBytes_ - before + entryBytes;
+    if (after <= settings_file::kMaxBytes) {
+        encodedBytes_ = after;
+        return true;
+    }
+    // Refused alone, so that every other save goes on: a store past the limit could not be
+    // read back, and no save would be taken at all.
+    if (log_) {
+        log_(settings_log::kValueTooLarge, "Not stored: " + std::string(key) + " would take the settings to " +
+                                               std::to_string(after) + " bytes, over the limit of " +
+                                               std::to_string(settings_file::kMaxBytes));
+    }
+    if (!toldTooLarge_) {
+        notice_ = "A setting too large to keep was not saved; the rest of your progress is.";
+        toldTooLarge_ = true;
+    }
+    return false;
+}
+
+std::string StoredSettings::TakeNotice() {
+    if (!notice_.empty()) return std::exchange(notice_, {});
+    return backend_->TakeNotice();
 }
 
 bool StoredSettings::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
@@ -336,33 +365,41 @@ std::string StoredSettings::GetString(std::string_view key, std::string_view def
     return std::string(defaultValue);
 }
 
-void StoredSettings::SetInt(std::string_view key, int value) {
+bool StoredSettings::SetInt(std::string_view key, int value) {
     auto it = entries_.find(key);
     if (it == entries_.end()) {
+        if (!Fits(key, settings_file::IntEntryBytes(key.size(), value), nullptr)) return false;
         entries_.emplace(std::string(key), value);
     } else {
         const int* current = std::get_if<int>(&it->second);
-        if (current && *current == value) return;
+        if (current && *current == value) return true;
+        if (!Fits(key, settings_file::IntEntryBytes(key.size(), value), &it->second)) return false;
         it->second = value;
     }
     MarkChanged();
+    return true;
 }
 
-void StoredSettings::SetString(std::string_view key, std::string_view value) {
+bool StoredSettings::SetString(std::string_view key, std::string_view value) {
     auto it = entries_.find(key);
+    const std::size_t bytes = settings_file::StringEntryBytes(key.size(), value.size());
     if (it == entries_.end()) {
+        if (!Fits(key, bytes, nullptr)) return false;
         entries_.emplace(std::string(key), std::string(value));
     } else {
         const std::string* current = std::get_if<std::string>(&it->second);
-        if (current && *current == value) return;
+        if (current && *current == value) return true;
+        if (!Fits(key, bytes, &it->second)) return false;
         it->second = std::string(value);
     }
     MarkChanged();
+    return true;
 }
 
 void StoredSettings::DeleteKey(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
+    encodedBytes_ -= settings_file::EntryBytes(it->first, it->second);
     entries_.erase(it);
     MarkChanged();
 }
@@ -370,6 +407,7 @@ void StoredSettings::DeleteKey(std::string_view key) {
 void StoredSettings::DeleteAll() {
     if (entries_.empty()) return;
     entries_.clear();
+    encodedBytes_ = settings_file::FrameBytes();
     MarkChanged();
 }
 

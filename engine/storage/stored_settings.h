@@ -57,6 +57,7 @@ inline constexpr LogCode kUnreadableKept{"settings.unreadable.kept", Severity::E
 inline constexpr LogCode kMovedAsideOnSave{"settings.save.movedAside", Severity::Warning};
 inline constexpr LogCode kSaveFailed{"settings.save.failed", Severity::Error};
 inline constexpr LogCode kSaveTooLarge{"settings.save.tooLarge", Severity::Error};
+inline constexpr LogCode kValueTooLarge{"settings.value.tooLarge", Severity::Error};
 }  // namespace settings_log
 
 /// One file, replaced atomically: a save cut short anywhere leaves the old file or the new, whole.
@@ -111,8 +112,11 @@ public:
     /// `defaultValue` when the key is absent or holds an int.
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
 
-    void SetInt(std::string_view key, int value);
-    void SetString(std::string_view key, std::string_view value);
+    /// False, leaving the store as it was, when the value would take the store past the
+    /// size a file may have (logged, and the player told once): one value is refused, not
+    /// every later save.
+    bool SetInt(std::string_view key, int value);
+    bool SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
@@ -122,11 +126,15 @@ public:
     void Tick(double now);
     /// Changed since the last good save.
     bool Dirty() const { return dirty_; }
-    /// What the player must be told about their progress, once (see SettingsBackend).
-    std::string TakeNotice() { return backend_->TakeNotice(); }
+    /// What the player must be told about their progress, once (a refused value, or what
+    /// the backend has to say: see SettingsBackend).
+    std::string TakeNotice();
 
 private:
     void MarkChanged();
+    /// Whether the store, with `key` holding an entry of `entryBytes` instead of `replaced`,
+    /// stays within the file size limit; counts it in when it does.
+    bool Fits(std::string_view key, std::size_t entryBytes, const SettingsValue* replaced);
 
     std::unique_ptr<SettingsBackend> backend_;
     LogSink log_;
@@ -134,6 +142,9 @@ private:
     std::string encoded_;  // the last save's bytes; kept for its storage
     bool dirty_ = false;
     std::optional<double> saveDueAt_;
+    std::size_t encodedBytes_ = settings_file::FrameBytes();  // what a save would write
+    std::string notice_;
+    bool toldTooLarge_ = false;
 };
 
 }  // namespace engine

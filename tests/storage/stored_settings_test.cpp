@@ -680,6 +680,34 @@ TEST_F(SettingsDamagedFileTest, ACorruptFileThatCannotBeMovedAsideIsNeverSavedOv
     EXPECT_EQ(Open()->GetInt("best"), 1);
 }
 
+TEST_F(SettingsFileTest, AValueThatWouldPassTheSizeLimitIsRefusedAloneAndLaterSavesGoOn) {
+    auto settings = Open();
+    const std::size_t big = settings_file::kMaxBytes / 2;
+    ASSERT_TRUE(settings->SetString("first", std::string(big, 'a')));
+    ASSERT_TRUE(settings->Save());
+    log_.clear();
+    // The second half would not fit beside the first: refused, and only that.
+    EXPECT_FALSE(settings->SetString("second", std::string(big, 'b')));
+    EXPECT_FALSE(settings->HasKey("second"));
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].code, settings_log::kValueTooLarge);
+    EXPECT_NE(settings->TakeNotice().find("too large"), std::string::npos);
+    EXPECT_FALSE(settings->SetString("third", std::string(big, 'c')));
+    EXPECT_EQ(settings->TakeNotice(), "") << "told once";
+    EXPECT_TRUE(settings->SetInt("coins", 7));
+    EXPECT_TRUE(settings->Save()) << "every later save goes on";
+    auto back = Open();
+    EXPECT_EQ(back->GetInt("coins"), 7);
+    EXPECT_EQ(back->GetString("first").size(), big);
+    // Whatever fits exactly is kept: the store's size is counted to the byte.
+    settings->DeleteKey("first");
+    const std::size_t room = settings_file::kMaxBytes - settings_file::Encode({{"coins", 7}}).size() -
+                             settings_file::StringEntryBytes(4, 0) - 8;
+    EXPECT_TRUE(settings->SetString("fill", std::string(room, 'x')));
+    EXPECT_TRUE(settings->Save());
+    EXPECT_LE(fs::file_size(file_), settings_file::kMaxBytes);
+}
+
 // ---- Failing saves ---------------------------------------------------------------------------------------
 
 struct WriteFault {
