@@ -7,7 +7,6 @@
 
 #include "engine/render/texture.h"
 
-
 // clang-format off
 EM_JS(void, hop_open_link, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
