@@ -38,9 +38,9 @@ constexpr float kCameraPitch = 6;
 constexpr float kBackdropDistance = 300;
 
 const Color kBar{0.08f, 0.06f, 0.16f, 0.55f};
-const Color kAccent{1.0f, 0.78f, 0.22f, 1};
+using menu_palette::kAccent;
 const Color kSelect{0.30f, 0.85f, 0.45f, 1};
-const Color kButton{0.27f, 0.62f, 1.0f, 1};
+using menu_palette::kButton;
 const Color kMuted{0.55f, 0.55f, 0.62f, 1};
 
 /// An image of `color`, or the sprite "UI/<name>" tinted by it where that is registered.

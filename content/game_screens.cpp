@@ -30,8 +30,8 @@ namespace {
 
 // Layout units of the 1080x1920 reference canvas; y grows upwards from the bottom edge.
 const Color kPanel{0.08f, 0.06f, 0.16f, 0.82f};
-const Color kAccent{1.0f, 0.78f, 0.22f, 1};
-const Color kButton{0.27f, 0.62f, 1.0f, 1};
+using menu_palette::kAccent;
+using menu_palette::kButton;
 const Color kQuiet{1, 1, 1, 0.9f};
 const Color kShade{0, 0, 0, 0.6f};
 const Color kCard{0.16f, 0.12f, 0.32f, 0.96f};
