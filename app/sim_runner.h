@@ -97,7 +97,7 @@ private:
     void CountOrList(std::string_view cls, bool listPaths, std::ostream& out);
 
     SimOptions options_;
-    std::string_view line_;  // the line being run, as it came
+    std::string_view line_;  // the line Execute is running, as it came; read only while it runs
     std::filesystem::path scratchFolder_;  // the data folder when none was given; removed at the end
     std::unique_ptr<engine::HeadlessPlatform> platform_;  // outlives the world
     SimRendering* rendering_ = nullptr;                    // the platform, when it draws

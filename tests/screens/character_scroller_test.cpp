@@ -78,8 +78,6 @@ TEST_F(Carousel, AStoredIndexOutsideTheRosterIsShownClampedAndLeftAsStored) {
 TEST_F(Carousel, APointerFlungPastAnyScreenLeavesTheModelsWhereTheyStand) {
     Enter();
     engine::SceneObject* centred = scroller->currentCharacter;
-    std::vector<Vec3> before;
-    for (engine::SceneObject* m : scroller->listCharacter) before.push_back(m->GetTransform().Position());
     engine::Input& input = world.GetInput();
     input.QueuePointerDown(3e38f, 500);
     world.Step(1.0f / 60);
@@ -91,9 +89,9 @@ TEST_F(Carousel, APointerFlungPastAnyScreenLeavesTheModelsWhereTheyStand) {
     world.Step(1.0f / 60);
     world.Step(1.0f / 60);
     EXPECT_EQ(scroller->currentCharacter, centred);
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        const Vec3 p = scroller->listCharacter[i]->GetTransform().Position();
-        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << i;
+    for (engine::SceneObject* model : scroller->listCharacter) {
+        const Vec3 p = model->GetTransform().Position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << model->Name();
     }
 }
 
