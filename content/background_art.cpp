@@ -609,20 +609,23 @@ std::array<Color, 3> ThemeTileColors(int song) {
     return colors;
 }
 
-engine::Texture PaintTileTop(int size) {
-    size = std::max(4, size);
-    engine::Texture t(size, size);
-    const float half = static_cast<float>(size) * 0.5f, corner = static_cast<float>(size) * 0.18f;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            // Distance to a rounded square's edge, negative inside.
-            const float qx = std::fabs(static_cast<float>(x) + 0.5f - half) - (half - corner - 1);
-            const float qy = std::fabs(static_cast<float>(y) + 0.5f - half) - (half - corner - 1);
+engine::Texture PaintTileTop(int width, int height) {
+    width = std::max(4, width);
+    height = std::max(4, height);
+    engine::Texture t(width, height);
+    const float halfX = static_cast<float>(width) * 0.5f, halfY = static_cast<float>(height) * 0.5f;
+    const float size = static_cast<float>(std::min(width, height));
+    const float corner = size * 0.18f;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Distance to a rounded rectangle's edge, negative inside.
+            const float qx = std::fabs(static_cast<float>(x) + 0.5f - halfX) - (halfX - corner - 1);
+            const float qy = std::fabs(static_cast<float>(y) + 0.5f - halfY) - (halfY - corner - 1);
             const float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f)) +
                                   std::min(std::max(qx, qy), 0.0f) - corner;
             const float cover = std::clamp(0.5f - outside, 0.0f, 1.0f);
             // A lighter rim frames the face.
-            const float rim = Smooth(-static_cast<float>(size) * 0.12f, 0.0f, outside);
+            const float rim = Smooth(-size * 0.12f, 0.0f, outside);
             const float v = 0.9f + 0.1f * rim;
             t.SetPixel(x, y, engine::ToRgba8({v, v, v, cover}));
         }

@@ -23,7 +23,8 @@ std::array<engine::Color, 3> ThemeTileColors(int song);
 /// track, dimmed, so the bars read as the picture's frame.
 engine::Color ThemeBarColor(int song);
 
-/// The top of a tile: a white rounded square with a soft rim, tinted by the tile's colour.
-engine::Texture PaintTileTop(int size = 64);
+/// The top of a tile: a white rounded rectangle with a soft rim, tinted by the tile's colour;
+/// painted at the tile's own proportions so its corners stay round.
+engine::Texture PaintTileTop(int width = 128, int height = 64);
 
 }  // namespace hop::content

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "content/art/art_assets.h"
+#include "content/art/game_meshes.h"
 #include "content/art/surroundings.h"
 #include "content/background_art.h"
 #include "content/game_screens.h"
@@ -42,7 +43,7 @@ namespace {
 // Tile geometry: the top face sits just under the ball's lowest point when the ball rests
 // at y = 0 with radius 0.5, so the landing ray (0.5 above the ball, 2 long) finds it.
 constexpr float kTileY = -0.6f;
-constexpr Vec3 kTileSize{1.57f, 0.2f, 1.5f};
+constexpr Vec3 kTileSize = art::kTileMeshSize;
 // The side spots sit far enough out that a ball landing on the centre point (radius
 // kBallRadius) clears an obstacle on either spot, and a ball on a coin's spot clears an
 // obstacle on the other one.

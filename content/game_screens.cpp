@@ -132,9 +132,9 @@ void BuildRunScreens(World& world) {
     ui->hand->AddComponent<engine::Image>()->color = kQuiet;
     ui->btn = &AddRect(world, "HintButton", canvasObject, centre, {0, -470}, {620, 110})->Object();
     ui->btn->AddComponent<engine::Image>()->color = kButton;
-    ui->left = &AddRect(world, "HintLeft", canvasObject, centre, {-260, -290}, {90, 90})->Object();
+    ui->left = &AddRect(world, "HintLeft", canvasObject, centre, {-330, -290}, {90, 90})->Object();
     ui->left->AddComponent<engine::Image>()->color = kQuiet;
-    ui->right = &AddRect(world, "HintRight", canvasObject, centre, {260, -290}, {90, 90})->Object();
+    ui->right = &AddRect(world, "HintRight", canvasObject, centre, {330, -290}, {90, 90})->Object();
     ui->right->AddComponent<engine::Image>()->color = kQuiet;
     ui->text = &AddText(world, "HintText", canvasObject, centre, {0, -470}, {620, 110}, "Drag to steer", 56)->Object();
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/art/game_meshes.h"
 #include "content/background_art.h"
 #include "content/song_catalogue.h"
 #include "engine/core/template_asset.h"
@@ -52,8 +53,11 @@ void RegisterThemes(engine::Resources& resources) {
         });
     }
     resources.Register(kTileTop, [] {
-        constexpr int kSize = 64;
-        return std::make_unique<engine::Sprite>(kTileTop, kSize, kSize, [] { return PaintTileTop(kSize); });
+        // As many texels across as the tile's proportions give 64 deep.
+        constexpr int kHeight = 64;
+        constexpr int kWidth = static_cast<int>(kHeight * art::kTileMeshSize.x / art::kTileMeshSize.z + 0.5f);
+        return std::make_unique<engine::Sprite>(kTileTop, kWidth, kHeight,
+                                                [] { return PaintTileTop(kWidth, kHeight); });
     });
 }
 
@@ -100,7 +104,7 @@ void AddTileTop(World& world, SceneObject& holder, SceneObject& base) {
     top->GetTransform().SetLocalEulerAngles({90, 0, 0});
     auto* sprite = top->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = world.Assets().Load<engine::Sprite>(kTileTop);
-    sprite->size = {1.57f, 1.5f};
+    sprite->size = {art::kTileMeshSize.x, art::kTileMeshSize.z};
     sprite->sortingOrder = 10;
     auto* changer = top->AddComponent<TilesColorChanger>();
     changer->basement3d = &base;

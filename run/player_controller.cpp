@@ -118,7 +118,8 @@ void PlayerController::PlayerLiving() {
         sphereCollider->isTrigger = true;
     }
     GetTransform().SetPositionAndRotation({1.5f, 0, lastZPos}, engine::Quat::Identity());
-    StartRoutine(MovingForward());
+    StopRoutine(hopping_);
+    hopping_ = StartRoutine(MovingForward());
     StartRoutine(DecreaseMovingPoint());
 }
 

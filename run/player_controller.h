@@ -85,6 +85,9 @@ private:
     // Planned once per hop into the same storage: a hop allocates nothing.
     std::vector<engine::Vec3> listPositions_;
     int hopPoint_ = 0;
+    // The hop routine of the life being played. An obstacle lets the hop under way finish, and
+    // a continue granted before it does must not leave two routines landing the ball.
+    engine::RoutineHandle hopping_;
 };
 
 }  // namespace hop

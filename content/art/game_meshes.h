@@ -6,8 +6,10 @@
 
 namespace hop::content::art {
 
-/// The tile's slab, centred on its origin: the size of the tile's own trigger volume.
-inline constexpr engine::Vec3 kTileMeshSize{1.57f, 0.2f, 1.5f};
+/// The tile's slab, centred on its origin: the size of the tile's own trigger volume. Twice
+/// the body's authored 1.57 across: a continue glides the tiles to x = 0 and brings the ball
+/// back at x = 1.5, which must still come down on the tile's edge.
+inline constexpr engine::Vec3 kTileMeshSize{3.14f, 0.2f, 1.5f};
 
 // Vertex colours are relative to the material colour the mesh is drawn with: `material` where
 // a maker takes one, white where the template leaves its colour to a theme or to the mesh.

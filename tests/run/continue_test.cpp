@@ -155,6 +155,36 @@ TEST_F(ContinueTest, TheStreakGoesOnAfterTheContinue) {
     EXPECT_EQ(Scores().Score(), 2 + 3);
 }
 
+TEST_F(ContinueTest, AContinueGrantedBeforeTheFatalHopEndsLeavesOneHopRoutine) {
+    // An obstacle met as the ball leaves a tile: the hop under way runs on for most of a hop,
+    // longer than a continue granted at once takes to resume play.
+    LoadAndPlay();
+    for (int k = 0; k <= kHopFrames && Scores().Score() == 0; ++k) Step();
+    ASSERT_GT(Scores().Score(), 0) << "the first landing";
+    engine::SceneObject* obstacle = Gm().GetObstacle();
+    ASSERT_NE(obstacle, nullptr);
+    obstacle->GetTransform().SetPosition(BallPos() + Vec3{0, 0.4f, 0.3f});
+    obstacle->SetActive(true);
+    for (int k = 0; k < 10 && Gm().GameState() != GameState::Revive; ++k) Step();
+    ASSERT_EQ(Gm().GameState(), GameState::Revive);
+    Gm().SetContinueGame();
+    Step(36);
+    ASSERT_EQ(Gm().GameState(), GameState::Playing);
+
+    // Unsteered, the ball lands on the edge of each recentred tile: one plain landing a hop.
+    std::vector<int> landingFrames;
+    int score = Scores().Score();
+    for (int frame = 1; frame <= 3 * kHopFrames; ++frame) {
+        Step();
+        if (Scores().Score() == score) continue;
+        EXPECT_EQ(Scores().Score(), score + 1) << "frame " << frame;
+        score = Scores().Score();
+        landingFrames.push_back(frame);
+    }
+    EXPECT_EQ(landingFrames, (std::vector<int>{kHopFrames, 2 * kHopFrames, 3 * kHopFrames}));
+    EXPECT_EQ(Gm().GameState(), GameState::Playing);
+}
+
 TEST_F(ContinueTest, ASecondDeathStillSeesIsRevivedWhileReviveIsAnnounced) {
     ReviveRecorder states;
     PlayUntilDeath(Death::Miss);
@@ -162,8 +192,10 @@ TEST_F(ContinueTest, ASecondDeathStillSeesIsRevivedWhileReviveIsAnnounced) {
     Gm().SetContinueGame();
     Step(36);
     ASSERT_EQ(Gm().GameState(), GameState::Playing);
-    // Unsteered, the ball at x 1.5 misses the recentred tiles at the end of its hop.
-    Step(kHopFrames);
+    // Steered off the recentred tiles (to x 4.5), the ball misses at the end of its hop.
+    Drag(0, 6);
+    Release();
+    Step(kHopFrames - 2);
     EXPECT_EQ(Gm().GameState(), GameState::Playing);
     EXPECT_TRUE(Gm().IsRevived());
     Step();

@@ -139,5 +139,37 @@ TEST_F(SimRun, AMissFallsCapturesAndHandsOverToReviveThenAContinueResumes) {
     EXPECT_EQ(State()["isRevived"], false);
 }
 
+TEST_F(SimRun, AfterAContinueTheBallLandsOnEveryGlidedTileWithoutBeingSteered) {
+    // The player watched a video for this life: the tiles come back at x = 0 and the ball at
+    // x = 1.5, and a player who does not touch the screen at once must still land.
+    sim->Ask("step 100");
+    sim->DragOffTrack();
+    for (int i = 0; i < 80 && State()["gameState"] != "Revive"; ++i) sim->Ask("step");
+    ASSERT_EQ(State()["gameState"], "Revive");
+    const float deathZ = sim->Ask("inspect Player")["components"]["PlayerController"]["lastZPos"];
+    sim->Do("call GameManager GameManager SetContinueGame");
+    sim->Ask("step 36");
+    ASSERT_EQ(State()["gameState"], "Playing");
+
+    int glidedAhead = 0;
+    const json tiles = sim->Ask("list PathController");
+    for (const json& path : tiles["paths"]) {
+        json tile = sim->Ask("inspect " + path.get<std::string>());
+        if (tile["activeInHierarchy"] && tile["position"][2].get<float>() > deathZ + 1) ++glidedAhead;
+    }
+    ASSERT_GE(glidedAhead, 3);
+    int score = State()["score"];
+    for (int landing = 1; landing <= glidedAhead; ++landing) {
+        int frame = 0;
+        for (; frame < 60 && State()["score"] == score; ++frame) {
+            sim->Ask("step");
+            ASSERT_EQ(State()["gameState"], "Playing") << "the ball fell before landing " << landing;
+        }
+        ASSERT_LT(frame, 60) << "no landing " << landing;
+        EXPECT_EQ(State()["score"], score + 1) << "landing " << landing << " should be a plain one, at the tile's edge";
+        score = State()["score"];
+    }
+}
+
 }  // namespace
 }  // namespace hop::testing

@@ -35,6 +35,19 @@ void Print(const char* when, const PoolSizes& p, std::size_t objects) {
                 when, p.tiles, p.coins, p.obstacles, p.fading, p.texts, p.coinBursts, p.splashes, objects);
 }
 
+/// Coins and obstacles stand on the live track until their tile is recycled: a long life now
+/// and then carries more of them at once than ever before, so those two pools may still take
+/// a copy, but never more than the track has spots for. Every other pool is paced by time.
+void ExpectNoPoolGrew(const PoolSizes& warm, const PoolSizes& later) {
+    auto pacedByTime = [](PoolSizes p) {
+        p.coins = p.obstacles = 0;
+        return p;
+    };
+    EXPECT_EQ(pacedByTime(warm), pacedByTime(later)) << "a pool grew in steady play";
+    EXPECT_LE(later.coins, later.tiles);
+    EXPECT_LE(later.obstacles, 2 * later.tiles);
+}
+
 /// Plays with the bot at `level`; every `missEvery` frames the bot lets go for a while so
 /// the ball falls; every death is continued, or (when `replayEvery` deaths have passed) the
 /// run ends and the scene is reloaded.
@@ -108,7 +121,7 @@ TEST(Soak, LongPlayStaysCleanAndPoolsStopGrowing) {
     soak.Play(100000, 9000, 0);
     const PoolSizes later = Pools();
     Print("after 150000 frames", later, soak.runner.GetWorld().ObjectCount());
-    EXPECT_EQ(warm, later) << "a pool grew in steady play";
+    ExpectNoPoolGrew(warm, later);
     // Then replays as well: scene reloads between runs.
     soak.Play(50000, 4000, 3);
     Print("after 200000 frames", Pools(), soak.runner.GetWorld().ObjectCount());
@@ -128,16 +141,7 @@ TEST(Soak, TheExpertPlaysThroughEveryBandToTheFastestHops) {
     soak.Play(50000, 9000, 0);
     const PoolSizes later = Pools();
     Print("after 100000 frames", later, soak.runner.GetWorld().ObjectCount());
-    // Coins and obstacles stand on the live track until their tile is recycled: a long life
-    // in the last band now and then carries more of them at once than ever before, so those
-    // two pools may still take a copy, but never more than the track has spots for.
-    auto paceBound = [](PoolSizes p) {
-        p.coins = p.obstacles = 0;
-        return p;
-    };
-    EXPECT_EQ(paceBound(warm), paceBound(later)) << "a pool grew in steady play";
-    EXPECT_LE(later.coins, later.tiles);
-    EXPECT_LE(later.obstacles, 2 * later.tiles);
+    ExpectNoPoolGrew(warm, later);
     std::printf("deaths %d, continues %d, score %d, best %d, longest life %d\n", soak.deaths, soak.continues,
                 MarquilGames::ScoreManager::Instance->Score(), MarquilGames::ScoreManager::Instance->BestScore(),
                 soak.longestLife);
