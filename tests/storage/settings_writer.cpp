@@ -28,6 +28,7 @@
 
 #include "engine/storage/stored_settings.h"
 #include "tests/storage/settings_filler.h"
+#include "tests/storage/status_pipe.h"
 
 namespace {
 
@@ -35,28 +36,9 @@ using hop::testing::FillerKey;
 using hop::testing::FillerValue;
 using hop::testing::kFillerKeys;
 
-[[noreturn]] void Die(int code, const std::string& why) {
-    std::fprintf(stderr, "settings_writer: %s\n", why.c_str());
-    std::_Exit(code);
-}
+[[noreturn]] void Die(int code, const std::string& why) { hop::testing::Die("settings_writer", code, why); }
 
-void WriteAll(int fd, const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t wrote = ::write(fd, bytes, size);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) Die(10, std::string("status pipe: ") + std::strerror(errno));
-        bytes += wrote;
-        size -= static_cast<std::size_t>(wrote);
-    }
-}
-
-void SendRecord(int fd, char tag, std::int32_t counter) {
-    char record[5];
-    record[0] = tag;
-    std::memcpy(record + 1, &counter, sizeof counter);
-    WriteAll(fd, record, sizeof record);
-}
+using hop::testing::SendRecord;
 
 class PausingOps : public engine::FileOps {
 public:
@@ -139,12 +121,7 @@ private:
     bool firstWrite_ = false;
 };
 
-int ParseInt(const char* text) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value > 1 << 20) Die(2, std::string("bad number: ") + text);
-    return static_cast<int>(value);
-}
+int ParseInt(const char* text) { return hop::testing::ParseCount("settings_writer", text); }
 
 }  // namespace
 
