@@ -2,19 +2,27 @@
 // renderer's own share of a frame with a long track in view.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autoplay_bot.h"
 #include "bench/allocation_counter.h"
 #include "content/scenes.h"
 #include "engine/core/world.h"
+#include "engine/platform/disk_files.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/offscreen_gl_context.h"
 #include "engine/ui/ui_system.h"
 #include "run/game_manager.h"
+#include "run/path_controller.h"
+#include "run/player_controller.h"
 #include "run/score_manager.h"
 
 namespace {
@@ -161,5 +169,89 @@ void BM_RenderWith300Tiles(benchmark::State& state) {
     state.counters["instances"] = static_cast<double>(instances) / n;
 }
 BENCHMARK(BM_RenderWith300Tiles)->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+/// A death's frame beside the frames of play around it, in the same run: the bot plays, the
+/// tile ahead is taken away so that the ball misses, the frame is drawn, read back and its
+/// picture handed to a file store, which writes it in the frame (0) or on a thread of its own
+/// (1, the desktop game's); then a continue, and again.
+void BM_DeathFrame(benchmark::State& state) {
+    const bool inBackground = state.range(0) == 1;
+    char folderTemplate[] = "/tmp/hop-death-bench-XXXXXX";
+    if (!::mkdtemp(folderTemplate)) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::filesystem::path folder = folderTemplate;
+    engine::World world;
+    hop::content::Install(world);
+    world.LoadSceneNow(hop::content::kGameScene);
+    Target target;
+    if (!target.Make(world, state)) return;
+    engine::GlRenderer& renderer = *target.renderer;
+    const engine::ScreenSize& screen = world.Screen();
+    int captures = 0;
+    {
+        engine::DiskFileStore store(inBackground ? engine::DiskFileStore::Writes::InBackground
+                                                 : engine::DiskFileStore::Writes::Immediate);
+        world.onRender = [&](engine::World& w) { renderer.Render(w, screen.width, screen.height); };
+        world.captureScreen = [&](engine::World& w, const std::filesystem::path&) -> std::shared_ptr<const engine::Texture> {
+            ++captures;
+            std::optional<engine::Texture> frame = renderer.Capture(w);
+            if (!frame) return nullptr;
+            auto picture = std::make_shared<const engine::Texture>(std::move(*frame));
+            store.WritePicture((folder / "screenshot.png").string(), picture, {});
+            return picture;
+        };
+        world.Step(kFrame);
+        hop::GameManager* gm = hop::GameManager::Instance;
+        gm->PlayGame();
+        hop::app::AutoplayBot bot(7);
+        std::vector<double> play, deaths;
+        auto frame = [&] {
+            bot.BeforeStep(world);
+            const int capturesBefore = captures;
+            const auto start = std::chrono::steady_clock::now();
+            world.Step(kFrame);
+            glFinish();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            (captures != capturesBefore ? deaths : play).push_back(ms);
+        };
+        for (int i = 0; i < 240; ++i) frame();  // warm the pools, the caches and the driver
+        play.clear();
+        deaths.clear();
+        for (auto _ : state) {
+            for (int death = 0; death < 6; ++death) {
+                // The tile the ball is heading for goes: a miss at the end of this hop.
+                const float ballZ = hop::PlayerController::Instance->GetTransform().Position().z;
+                hop::PathController* next = nullptr;
+                for (hop::PathController* t : gm->listPathControl.items) {
+                    const float z = t->GetTransform().Position().z;
+                    if (t->Object().ActiveInHierarchy() && z > ballZ + 0.5f &&
+                        (!next || z < next->GetTransform().Position().z)) {
+                        next = t;
+                    }
+                }
+                if (next) next->Object().SetActive(false);
+                for (int i = 0; i < 60 && gm->GameState() != hop::GameState::Revive; ++i) frame();
+                for (int i = 0; i < 10; ++i) frame();
+                gm->SetContinueGame();
+                for (int i = 0; i < 60; ++i) frame();  // the glide, then play again
+            }
+        }
+        state.counters["death_frame_worst_ms"] = deaths.empty() ? 0 : *std::max_element(deaths.begin(), deaths.end());
+        state.counters["death_frame_median_ms"] = Median(deaths);
+        state.counters["play_frame_median_ms"] = Median(play);
+        state.counters["deaths"] = static_cast<double>(deaths.size());
+    }  // the store finishes its last picture here
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_DeathFrame)->ArgName("writes_in_background")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,6 +44,7 @@ bool RunFrame(World& world, Platform& platform, FrameDriver& driver) {
         world.Log().Write(platform_log::kProgressNotice, notice);
         Toast::Of(world).Show(notice, kNoticeSeconds);
     }
+    if (PlatformServices* services = FindPlatformServices(world)) services->Files().ReportFinished();
     driver.Frame(platform.Now());
     platform.Present();
     return !world.App().quitRequested;

@@ -127,11 +127,16 @@ public:
 class FileStore {
 public:
     virtual ~FileStore() = default;
+    /// Whether `path` is a file, counting a picture still on its way there.
     virtual bool IsFile(const std::string& path) = 0;
-    /// Keeps the picture as the PNG file `path`, replacing any earlier one at once. False,
-    /// with one log line, when it cannot; the earlier file is then left as it was. The
-    /// picture is shared, not copied: a screen's is megabytes.
+    /// Keeps the picture as the PNG file `path`, replacing any earlier one. False, with one log
+    /// line, when it cannot; the earlier file is then left as it was. A store may write in the
+    /// background, and then logs a failure at a later ReportFinished. The picture is shared,
+    /// not copied: a screen's is megabytes.
     virtual bool WritePicture(const std::string& path, std::shared_ptr<const Texture> picture, LogSink log) = 0;
+    /// Logs what went wrong with pictures written in the background since the last call; the
+    /// platform calls it every frame, on the thread that owns the log.
+    virtual void ReportFinished() {}
 };
 
 /// Every phone service the game asks for, as one platform provides them.

@@ -65,9 +65,10 @@ void SyncFolder(const fs::path& folder) {
 bool EncodePng(const Texture& texture, std::vector<std::uint8_t>& out) {
     out.clear();
     if (!texture.Valid() || texture.width > INT_MAX / 4) return false;
-    // A screenshot is written in the frame of a death: the "sub" filter turns even areas into
-    // runs, which our compressor packs in one pass.
-    stbi_write_force_png_filter = 1;
+    // A screenshot is written at every death: the "sub" filter turns even areas into runs,
+    // which our compressor packs in one pass. Set once, before any thread encodes.
+    static const bool filterChosen = (stbi_write_force_png_filter = 1, true);
+    (void)filterChosen;
     int ok = stbi_write_png_to_func(&AppendBytes, &out, texture.width, texture.height, 4, texture.pixels.data(),
                                     texture.width * 4);
     if (!ok) out.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ const StoreCase kStores[] = {
      }},
     {"disk", [] { return std::unique_ptr<engine::FileStore>(new engine::DiskFileStore); },
      [](engine::FileStore&, const std::string& path) { return engine::LoadImageFile(path, {}); }},
+    {"diskInTheBackground",
+     [] { return std::unique_ptr<engine::FileStore>(new engine::DiskFileStore(engine::DiskFileStore::Writes::InBackground)); },
+     [](engine::FileStore& store, const std::string& path) {
+         static_cast<engine::DiskFileStore&>(store).Finish();
+         return engine::LoadImageFile(path, {});
+     }},
 };
 
 class FileStores : public ::testing::TestWithParam<StoreCase> {
@@ -82,6 +89,29 @@ TEST_P(FileStores, NoPictureOrAnEmptyOneIsNotWrittenAndKeepsTheEarlierFile) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, FileStores, ::testing::ValuesIn(kStores),
                          [](const ::testing::TestParamInfo<StoreCase>& store) { return std::string(store.param.name); });
+
+TEST(DiskFileStoreInTheBackground, LogsAFailureOnlyWhenAskedAndFinishesAWriteWhenClosed) {
+    TempFolder folder("background");
+    // A plain file where the picture's folder would be: that write fails.
+    { std::ofstream(folder.Path() / "blocked") << "x"; }
+    std::vector<std::string> log;
+    engine::LogSink sink = [&log](std::string_view line) { log.emplace_back(line); };
+    {
+        engine::DiskFileStore store(engine::DiskFileStore::Writes::InBackground);
+        ASSERT_TRUE(store.WritePicture((folder.Path() / "blocked" / "shot.png").string(), Picture(2, 2, {}), sink));
+        store.Finish();
+        EXPECT_TRUE(log.empty()) << "nothing is logged from the writer's thread";
+        store.ReportFinished();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("blocked"), std::string::npos) << log[0];
+        store.ReportFinished();
+        EXPECT_EQ(log.size(), 1u) << "told once";
+        ASSERT_TRUE(store.WritePicture((folder.Path() / "last.png").string(), Picture(4, 4, {9, 9, 9, 255}), sink));
+    }
+    std::optional<Texture> last = engine::LoadImageFile(folder.Path() / "last.png", {});
+    ASSERT_TRUE(last) << "closing the store finished the write";
+    EXPECT_EQ(last->width, 4);
+}
 
 TEST(MemoryFileStore, TouchesNoDisk) {
     TempFolder folder("memory");

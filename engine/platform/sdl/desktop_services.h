@@ -85,7 +85,8 @@ private:
     SystemUrlOpener urls_;
     ClipboardShare share_;
     SystemWallClock clock_;
-    DiskFileStore files_;
+    // The death's picture is encoded and written beside the game, never in its frame.
+    DiskFileStore files_{DiskFileStore::Writes::InBackground};
 };
 
 }  // namespace engine
