@@ -106,7 +106,9 @@ void BM_FramePlaying(benchmark::State& state) {
     hop::app::SimRunner runner(hop::app::SimOptions{{}, 11, true});
     std::ostringstream sink;
     runner.GetWorld().Audio().SetRecording(false);  // as in the game: nobody reads a record of plays
-    for (const char* line : {"load Game", "step", "call GameManager GameManager PlayGame", "autoplay on"}) {
+    // The daily gift claimed, as most players have: its countdown runs on the game screens.
+    for (const char* line : {"load Game", "step", "call DailyRewardManager DailyRewardManager ResetNextRewardTime",
+                             "call GameManager GameManager PlayGame", "autoplay on"}) {
         runner.Execute(line, sink);
     }
     // Play in until the pools have seen a long run; deaths are continued.

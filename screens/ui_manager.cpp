@@ -68,7 +68,9 @@ void UIManager::Update() {
     }
     SetNumber(coinsTxt, Settings().GetInt(MarquilGames::CoinManager::PPK_COINS, 0));
     if (DailyRewardManager* daily = DailyRewardManager::Instance) {
-        const bool ready = daily->CanRewardNow();
+        // Read once a frame: each reading parses the stored moment and asks the zone twice.
+        const DailyRewardManager::TimeSpan untilReward = daily->TimeUntilNextReward();
+        const bool ready = untilReward <= DailyRewardManager::TimeSpan::zero();
         if (rewardText) {
             if (ready) {
                 rewardText->text.assign("Grap");
@@ -77,7 +79,7 @@ void UIManager::Update() {
                 // Hours past whole days, minutes, seconds, without leading zeros: 5:7:3.
                 // Written in place when its second changes.
                 constexpr std::int64_t kTicksPerSecond = 10'000'000;
-                const std::int64_t s = daily->TimeUntilNextReward().count() / kTicksPerSecond;
+                const std::int64_t s = untilReward.count() / kTicksPerSecond;
                 if (s != countdownShown_) {
                     std::string& label = rewardText->text;
                     label.clear();

@@ -58,13 +58,13 @@ std::int64_t DailyRewardManager::LocalTicks(std::int64_t utcTicks) const {
 
 std::int64_t DailyRewardManager::GetNextRewardTime() const {
     const std::int64_t now = Clock().UtcNowTicks();
-    const std::string text = Settings().GetString(NextRewardTimePPK, "");
+    const std::string_view text = Settings().GetStringView(NextRewardTimePPK, "");
     if (text.empty()) return now;
     if (std::optional<std::int64_t> moment = DecodeMoment(text)) return *moment;
     if (text != reportedBadText_) {
         reportedBadText_ = text;
         Log(daily_log::kBadStoredMoment, "DailyRewardManager: the stored " + std::string(NextRewardTimePPK) + " \"" +
-                                             text + "\" is not a reward moment; the reward counts as available now");
+                                             std::string(text) + "\" is not a reward moment; the reward counts as available now");
     }
     return now;
 }

@@ -358,11 +358,15 @@ int StoredSettings::GetInt(std::string_view key, int defaultValue) const {
 }
 
 std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue) const {
+    return std::string(GetStringView(key, defaultValue));
+}
+
+std::string_view StoredSettings::GetStringView(std::string_view key, std::string_view defaultValue) const {
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
     }
-    return std::string(defaultValue);
+    return defaultValue;
 }
 
 bool StoredSettings::SetInt(std::string_view key, int value) {

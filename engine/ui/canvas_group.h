@@ -7,6 +7,11 @@ namespace engine {
 class CanvasGroup final : public Component {
     HOP_COMPONENT(CanvasGroup)
 public:
+    CanvasGroup() { ++live_; }
+    ~CanvasGroup() override { --live_; }
+    CanvasGroup(const CanvasGroup&) = delete;
+    CanvasGroup& operator=(const CanvasGroup&) = delete;
+
     float alpha = 1;
     /// False: the buttons below are not interactable, though they still take taps.
     bool interactable = true;
@@ -20,6 +25,11 @@ public:
 
     void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
     bool Call(std::string_view method, const CallArgs& args) HOP_TOOL_OVERRIDE;
+
+private:
+    // Groups in existence, enabled or not. Every button asks every frame whether a group above
+    // locks it, and a screen without groups (all of the game's) answers without a walk.
+    static inline int live_ = 0;
 };
 
 }  // namespace engine
