@@ -22,10 +22,17 @@ std::unique_ptr<engine::Mesh> MakeTileMesh() {
 
 std::unique_ptr<engine::Mesh> MakeCenterPointMesh() {
     MeshBuilder b;
-    const Color ring{0.86f, 0.86f, 0.86f, 1};
-    b.RoundedSlab({{0, 0.01f, 0}}, {0.5f, 0.02f, 0.5f}, 0.25f, 0.008f, Color::White(), ring, 8, 1);
-    b.Torus({{0, 0.022f, 0}}, 0.19f, 0.018f, ring, 28, 6);
-    b.RoundedSlab({{0, 0.025f, 0}}, {0.16f, 0.03f, 0.16f}, 0.08f, 0.01f, Color::White(), ring, 6, 1);
+    const Color white = Color::White(), ring{0.86f, 0.86f, 0.86f, 1};
+    // One turned profile, from the disc's rim in to the boss on the axis: a white disc, a raised
+    // grey ring, a white boss. It stands on a tile and is seen from above, so it has no
+    // underside; every tile carries one, so it is kept to a few hundred triangles.
+    const ProfilePoint profile[] = {
+        {0.25f, 0.0f, ring},   {0.25f, 0.02f, ring},  {0.25f, 0.02f, white}, {0.21f, 0.02f, white},
+        {0.21f, 0.02f, ring},  {0.19f, 0.04f, ring},  {0.17f, 0.02f, ring},  {0.17f, 0.02f, white},
+        {0.08f, 0.02f, white}, {0.08f, 0.02f, ring},  {0.08f, 0.045f, ring}, {0.08f, 0.045f, white},
+        {0.0f, 0.045f, white},
+    };
+    b.Lathe({}, profile, 24, false);
     return b.Build("CenterPoint");
 }
 
