@@ -1,5 +1,6 @@
 #include "engine/platform/disk_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -40,7 +41,13 @@ bool DiskFileStore::WritePicture(const std::string& path, std::shared_ptr<const 
     }
     {
         std::lock_guard lock(mutex_);
-        waiting_ = Job{path, std::move(picture), std::move(log)};
+        Job job{path, std::move(picture), std::move(log)};
+        auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Job& j) { return j.path == path; });
+        if (same != waiting_.end()) {
+            *same = std::move(job);
+        } else {
+            waiting_.push_back(std::move(job));
+        }
     }
     wake_.notify_one();
     return true;
@@ -59,16 +66,16 @@ void DiskFileStore::ReportFinished() {
 void DiskFileStore::Finish() {
     if (!worker_.joinable()) return;
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [this] { return !waiting_ && !writing_; });
+    finished_.wait(lock, [this] { return waiting_.empty() && !writing_; });
 }
 
 void DiskFileStore::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return closing_ || waiting_; });
-        if (!waiting_) return;  // closing, with nothing left to write
-        Job job = std::move(*waiting_);
-        waiting_.reset();
+        wake_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;  // closing, with nothing left to write
+        Job job = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
         writing_ = true;
         lock.unlock();
         // The log belongs to the main thread: what goes wrong here waits for ReportFinished.
@@ -79,7 +86,7 @@ void DiskFileStore::Work() {
         lock.lock();
         writing_ = false;
         for (Failure& f : failed) failures_.push_back(std::move(f));
-        if (!waiting_) finished_.notify_all();
+        if (waiting_.empty()) finished_.notify_all();
     }
 }
 

@@ -2,7 +2,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +26,7 @@ public:
     /// Waits for a picture still being written to `path` first.
     bool IsFile(const std::string& path) override;
     /// In the background: true once the picture is taken in; a failure is logged by the
-    /// ReportFinished that follows it. A picture for a path that waits replaces it.
+    /// ReportFinished that follows it. A picture for a path that still waits replaces it.
     bool WritePicture(const std::string& path, std::shared_ptr<const Texture> picture, LogSink log) override;
     void ReportFinished() override;
     /// Returns once every picture taken in is on disk (or has failed).
@@ -49,7 +48,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;      // a job waits, or the store is closing
     std::condition_variable finished_;  // the worker has nothing left
-    std::optional<Job> waiting_;
+    std::vector<Job> waiting_;  // oldest first, one a path
     bool writing_ = false;
     bool closing_ = false;
     std::vector<Failure> failures_;  // written by the worker, logged on the main thread

@@ -111,7 +111,8 @@ public:
     int GetInt(std::string_view key, int defaultValue = 0) const;
     /// `defaultValue` when the key is absent or holds an int.
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
-    /// The same without a copy, for what is read every frame: valid until the store changes.
+    /// The same without a copy, for what is read every frame: valid until the store changes
+    /// (or, when it is `defaultValue`, as long as that is).
     std::string_view GetStringView(std::string_view key, std::string_view defaultValue = "") const;
 
     /// False, leaving the store as it was, when the value would take the store past the

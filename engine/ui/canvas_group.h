@@ -28,7 +28,7 @@ public:
 
 private:
     // Groups in existence, enabled or not. Every button asks every frame whether a group above
-    // locks it, and a screen without groups (all of the game's) answers without a walk.
+    // locks it; while no group exists at all (the game makes none) that needs no walk.
     static inline int live_ = 0;
 };
 

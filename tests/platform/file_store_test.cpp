@@ -90,7 +90,7 @@ TEST_P(FileStores, NoPictureOrAnEmptyOneIsNotWrittenAndKeepsTheEarlierFile) {
 INSTANTIATE_TEST_SUITE_P(Stores, FileStores, ::testing::ValuesIn(kStores),
                          [](const ::testing::TestParamInfo<StoreCase>& store) { return std::string(store.param.name); });
 
-TEST(DiskFileStoreInTheBackground, LogsAFailureOnlyWhenAskedAndFinishesAWriteWhenClosed) {
+TEST(DiskFileStoreInTheBackground, LogsAFailureOnlyWhenAskedAndFinishesItsWritesWhenClosed) {
     TempFolder folder("background");
     // A plain file where the picture's folder would be: that write fails.
     { std::ofstream(folder.Path() / "blocked") << "x"; }
@@ -106,10 +106,14 @@ TEST(DiskFileStoreInTheBackground, LogsAFailureOnlyWhenAskedAndFinishesAWriteWhe
         EXPECT_NE(log[0].find("blocked"), std::string::npos) << log[0];
         store.ReportFinished();
         EXPECT_EQ(log.size(), 1u) << "told once";
+        // Pictures for two paths both get there, whatever the writer is doing meanwhile.
+        ASSERT_TRUE(store.WritePicture((folder.Path() / "first.png").string(), Picture(3, 3, {1, 1, 1, 255}), sink));
         ASSERT_TRUE(store.WritePicture((folder.Path() / "last.png").string(), Picture(4, 4, {9, 9, 9, 255}), sink));
     }
+    std::optional<Texture> first = engine::LoadImageFile(folder.Path() / "first.png", {});
     std::optional<Texture> last = engine::LoadImageFile(folder.Path() / "last.png", {});
-    ASSERT_TRUE(last) << "closing the store finished the write";
+    ASSERT_TRUE(first && last) << "closing the store finished the writes";
+    EXPECT_EQ(first->width, 3);
     EXPECT_EQ(last->width, 4);
 }
 
