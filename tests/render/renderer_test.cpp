@@ -317,6 +317,28 @@ TEST_F(RenderTest, BackgroundSpritesDrawBehindMeshesByTheirSortingOrder) {
     EXPECT_EQ(DominantChannel(frame.Pixel(5, 5)), 0);
 }
 
+// A backdrop layer waiting for its theme is clear: it changes no pixel, and is not rasterised.
+TEST_F(RenderTest, AClearSpriteIsNotDrawn) {
+    auto red = std::make_shared<engine::Texture>(2, 2, Rgba8{255, 0, 0, 255});
+    auto blue = std::make_shared<engine::Texture>(2, 2, Rgba8{0, 0, 255, 255});
+    engine::Sprite redSprite("Red", red), blueSprite("Blue", blue);
+    engine::SpriteRenderer* over = nullptr;
+    for (auto [name, sprite, order] : {std::tuple{"Red", &redSprite, -2}, std::tuple{"Blue", &blueSprite, -1}}) {
+        engine::SceneObject* o = world.CreateObject(name);
+        o->GetTransform().SetPosition({0, 0, 50});
+        auto* s = o->AddComponent<engine::SpriteRenderer>();
+        s->sprite = sprite;
+        s->size = {200, 200};
+        s->sortingOrder = order;
+        over = s;
+    }
+    EXPECT_EQ(DominantChannel(Draw().Pixel(5, 5)), 2) << "blue over red";
+    const auto bothDrawn = renderer->Stats().triangles;
+    over->color.a = 0;
+    EXPECT_EQ(DominantChannel(Draw().Pixel(5, 5)), 0) << "red, with nothing over it";
+    EXPECT_EQ(renderer->Stats().triangles, bothDrawn - 2) << "one quad fewer";
+}
+
 // A sprite with a negative order is the backdrop, behind every mesh wherever it stands; one
 // with order 0 or more stands in the world (a tile's top) and hides what lies behind it.
 TEST_F(RenderTest, BackdropSpritesGoBehindAndWorldSpritesAreDepthTested) {

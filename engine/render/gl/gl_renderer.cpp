@@ -279,6 +279,9 @@ void GlRenderer::Gather(World& world) {
     // The registry's lists are in scene order: an entry's place breaks the ties.
     const auto& sprites = registry.Sprites();
     for (std::size_t i = 0; i < sprites.size(); ++i) {
+        // Sprites blend over what is behind them and write no depth: a clear one changes no
+        // pixel (a backdrop layer waiting for its theme is one), and is a draw call saved.
+        if (sprites[i].component->color.a <= 0) continue;
         sprites_.push_back({sprites[i].component, sprites[i].component->sortingOrder, i});
     }
     for (const RenderRegistry::TextEntry& e : registry.Texts()) {
