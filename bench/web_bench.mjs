@@ -141,6 +141,28 @@ try {
   await page.waitForTimeout(10000);
   const frames = await page.evaluate(() => Module.hopFrameTimes());
   console.log(`in play: median frame ${frames.medianMs.toFixed(2)} ms, worst ${frames.worstMs.toFixed(2)} ms over ${frames.frames} frames`);
+
+  // A death: the ball dragged off the track, then the worst frame of the next two seconds
+  // (the frame of the miss reads the screen back for the game-over picture).
+  const drag = async (fromX, toX, y) => {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: fromX, y, id: 1 }] });
+    for (let i = 1; i <= 8; ++i) {
+      const x = fromX + ((toX - fromX) * i) / 8;
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] });
+      await page.waitForTimeout(16);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  await page.evaluate(() => Module.hopFrameTimes());
+  for (let i = 0; i < 6 && (await state()).state.gameState === 'Playing'; ++i) {
+    await drag(330, 10, 500);
+    await page.waitForTimeout(300);
+  }
+  await page.waitForTimeout(1500);
+  const death = await page.evaluate(() => Module.hopFrameTimes());
+  const after = (await state()).state.gameState;
+  console.log(`a death (now ${after}): worst frame ${death.worstMs.toFixed(1)} ms over ${death.frames} frames, ` +
+              `median ${death.medianMs.toFixed(2)} ms`);
   await context.close();
 } finally {
   await browser.close();
