@@ -14,6 +14,7 @@
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/storage/stored_settings.h"
 
@@ -77,6 +78,12 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         const bool going = engine::RunFrame(world, *platform, driver);
         if (asked.state) std::cout << StateReport(world, bot ? ToString(bot->Level()) : nullptr) << std::endl;
         if (!going || last) break;
+    }
+    // The last frame's picture (a --shot, a death) may still be on its way to its file: it
+    // lands, or says why not, before the game goes.
+    if (engine::PlatformServices* services = engine::FindPlatformServices(world)) {
+        services->Files().Finish();
+        services->Files().ReportFinished();
     }
     world.Settings().Save();
     return 0;

@@ -29,8 +29,7 @@ public:
     /// ReportFinished that follows it. A picture for a path that still waits replaces it.
     bool WritePicture(const std::string& path, std::shared_ptr<const Texture> picture, LogSink log) override;
     void ReportFinished() override;
-    /// Returns once every picture taken in is on disk (or has failed).
-    void Finish();
+    void Finish() override;
 
 private:
     struct Job {

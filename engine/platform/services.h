@@ -137,6 +137,9 @@ public:
     /// Logs what went wrong with pictures written in the background since the last call; the
     /// platform calls it every frame, on the thread that owns the log.
     virtual void ReportFinished() {}
+    /// Returns once every picture taken in is written (or has failed); a store that writes in
+    /// the call has nothing to wait for.
+    virtual void Finish() {}
 };
 
 /// Every phone service the game asks for, as one platform provides them.
