@@ -58,7 +58,7 @@ public:
     }
 
     ~ChildProcess() {
-        if (pid_ > 0) KillAndReap();
+        KillAndReap();
         if (statusFd_ >= 0) ::close(statusFd_);
         if (holdFd_ >= 0) ::close(holdFd_);
     }
@@ -92,8 +92,10 @@ public:
         return n > 0;
     }
 
-    /// The wait status.
+    /// The wait status; 0 when there is no child (never started, or reaped already). The
+    /// check matters: kill(-1) would signal every process this user may signal.
     int KillAndReap() {
+        if (pid_ <= 0) return 0;
         ::kill(pid_, SIGKILL);
         return Reap();
     }

@@ -79,6 +79,7 @@ protected:
     std::optional<bool> Start(std::optional<ChildProcess>& process, int copy) {
         process.emplace(PlayArgs(copy == 0 ? "a" : "b"));
         EXPECT_EQ(process->Error(), "");
+        if (!process->Error().empty()) return std::nullopt;
         std::optional<Record> first = process->Next();
         if (!first || CountFault(*first)) return std::nullopt;
         EXPECT_TRUE(first->tag == 'W' || first->tag == 'R') << first->tag;
