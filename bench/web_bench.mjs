@@ -140,7 +140,9 @@ try {
   await page.evaluate(() => Module.hopFrameTimes());
   await page.waitForTimeout(10000);
   const frames = await page.evaluate(() => Module.hopFrameTimes());
-  console.log(`in play: median frame ${frames.medianMs.toFixed(2)} ms, worst ${frames.worstMs.toFixed(2)} ms over ${frames.frames} frames`);
+  const diedInPlay = (await state()).state.gameState !== 'Playing';
+  console.log(`in play: median frame ${frames.medianMs.toFixed(2)} ms, worst ${frames.worstMs.toFixed(2)} ms over ${frames.frames} frames` +
+              (diedInPlay ? ' (the unsteered ball died: the worst is the death\'s frame)' : ''));
 
   // A death: the ball dragged off the track, then the worst frame of the next two seconds
   // (the frame of the miss reads the screen back for the game-over picture).
@@ -153,16 +155,18 @@ try {
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   };
-  await page.evaluate(() => Module.hopFrameTimes());
-  for (let i = 0; i < 6 && (await state()).state.gameState === 'Playing'; ++i) {
-    await drag(330, 10, 500);
-    await page.waitForTimeout(300);
+  if (!diedInPlay) {
+    await page.evaluate(() => Module.hopFrameTimes());
+    for (let i = 0; i < 6 && (await state()).state.gameState === 'Playing'; ++i) {
+      await drag(330, 10, 500);
+      await page.waitForTimeout(300);
+    }
+    await page.waitForTimeout(1500);
+    const death = await page.evaluate(() => Module.hopFrameTimes());
+    const after = (await state()).state.gameState;
+    console.log(`a death (dragged off the track, now ${after}): worst frame ${death.worstMs.toFixed(1)} ms ` +
+                `over ${death.frames} frames, median ${death.medianMs.toFixed(2)} ms`);
   }
-  await page.waitForTimeout(1500);
-  const death = await page.evaluate(() => Module.hopFrameTimes());
-  const after = (await state()).state.gameState;
-  console.log(`a death (now ${after}): worst frame ${death.worstMs.toFixed(1)} ms over ${death.frames} frames, ` +
-              `median ${death.medianMs.toFixed(2)} ms`);
   await context.close();
 } finally {
   await browser.close();
