@@ -60,14 +60,19 @@ struct Target {
         }
         return true;
     }
+
+    /// The game scene loaded into `world`, and a context and renderer for its screen.
+    bool LoadGameScene(engine::World& world, benchmark::State& state) {
+        hop::content::Install(world);
+        world.LoadSceneNow(hop::content::kGameScene);
+        return Make(world, state);
+    }
 };
 
 void BM_RenderedFrameOfPlay(benchmark::State& state) {
     engine::World world;
-    hop::content::Install(world);
-    world.LoadSceneNow(hop::content::kGameScene);
     Target target;
-    if (!target.Make(world, state)) return;
+    if (!target.LoadGameScene(world, state)) return;
     engine::GlRenderer& renderer = *target.renderer;
     const engine::ScreenSize& screen = world.Screen();
     world.Step(kFrame);
@@ -129,11 +134,9 @@ void KeepTrackLength(engine::World& world, int live) {
 /// obstacles), the world stepping between frames so that sliding tiles move.
 void BM_RenderWith300Tiles(benchmark::State& state) {
     engine::World world;
-    hop::content::Install(world);
-    world.LoadSceneNow(hop::content::kGameScene);
-    world.Step(kFrame);
     Target target;
-    if (!target.Make(world, state)) return;
+    if (!target.LoadGameScene(world, state)) return;
+    world.Step(kFrame);
     engine::GlRenderer& renderer = *target.renderer;
     const engine::ScreenSize& screen = world.Screen();
     hop::GameManager* gm = hop::GameManager::Instance;
@@ -182,17 +185,15 @@ double Median(std::vector<double> v) {
 /// (1, the desktop game's); then a continue, and again.
 void BM_DeathFrame(benchmark::State& state) {
     const bool inBackground = state.range(0) == 1;
+    engine::World world;
+    Target target;
+    if (!target.LoadGameScene(world, state)) return;
     char folderTemplate[] = "/tmp/hop-death-bench-XXXXXX";
     if (!::mkdtemp(folderTemplate)) {
         state.SkipWithError("no scratch folder");
         return;
     }
     const std::filesystem::path folder = folderTemplate;
-    engine::World world;
-    hop::content::Install(world);
-    world.LoadSceneNow(hop::content::kGameScene);
-    Target target;
-    if (!target.Make(world, state)) return;
     engine::GlRenderer& renderer = *target.renderer;
     const engine::ScreenSize& screen = world.Screen();
     int captures = 0;

@@ -65,6 +65,17 @@ protected:
         return r;
     }
 
+    engine::SpriteRenderer* AddSprite(const char* name, engine::Sprite* sprite, Vec3 position, engine::Vec2 size,
+                                      int sortingOrder) {
+        engine::SceneObject* o = world.CreateObject(name);
+        o->GetTransform().SetPosition(position);
+        auto* s = o->AddComponent<engine::SpriteRenderer>();
+        s->sprite = sprite;
+        s->size = size;
+        s->sortingOrder = sortingOrder;
+        return s;
+    }
+
     /// A rect from the canvas's top-left corner, in screen pixels here.
     engine::SceneObject* Place(const char* name, engine::Rect r, engine::SceneObject* parent = nullptr) {
         engine::SceneObject* o = world.CreateObject(name, parent ? parent : &canvas->Object());
@@ -304,14 +315,8 @@ TEST_F(RenderTest, BackgroundSpritesDrawBehindMeshesByTheirSortingOrder) {
     auto blue = std::make_shared<engine::Texture>(2, 2, Rgba8{0, 0, 255, 255});
     engine::Sprite redSprite("Red", red), blueSprite("Blue", blue);
     // Blue is later in the scene but sorted first: red, drawn after it, covers it.
-    for (auto [name, sprite, order] : {std::tuple{"Red", &redSprite, 2}, std::tuple{"Blue", &blueSprite, 1}}) {
-        engine::SceneObject* o = world.CreateObject(name);
-        o->GetTransform().SetPosition({0, 0, 50});
-        auto* s = o->AddComponent<engine::SpriteRenderer>();
-        s->sprite = sprite;
-        s->size = {200, 200};
-        s->sortingOrder = order;
-    }
+    AddSprite("Red", &redSprite, {0, 0, 50}, {200, 200}, 2);
+    AddSprite("Blue", &blueSprite, {0, 0, 50}, {200, 200}, 1);
     const engine::Texture frame = Draw();
     EXPECT_EQ(DominantChannel(frame.Pixel(100, 150)), 1);  // the mesh in front of both
     EXPECT_EQ(DominantChannel(frame.Pixel(5, 5)), 0);
@@ -322,16 +327,8 @@ TEST_F(RenderTest, AClearSpriteIsNotDrawn) {
     auto red = std::make_shared<engine::Texture>(2, 2, Rgba8{255, 0, 0, 255});
     auto blue = std::make_shared<engine::Texture>(2, 2, Rgba8{0, 0, 255, 255});
     engine::Sprite redSprite("Red", red), blueSprite("Blue", blue);
-    engine::SpriteRenderer* over = nullptr;
-    for (auto [name, sprite, order] : {std::tuple{"Red", &redSprite, -2}, std::tuple{"Blue", &blueSprite, -1}}) {
-        engine::SceneObject* o = world.CreateObject(name);
-        o->GetTransform().SetPosition({0, 0, 50});
-        auto* s = o->AddComponent<engine::SpriteRenderer>();
-        s->sprite = sprite;
-        s->size = {200, 200};
-        s->sortingOrder = order;
-        over = s;
-    }
+    AddSprite("Red", &redSprite, {0, 0, 50}, {200, 200}, -2);
+    engine::SpriteRenderer* over = AddSprite("Blue", &blueSprite, {0, 0, 50}, {200, 200}, -1);
     EXPECT_EQ(DominantChannel(Draw().Pixel(5, 5)), 2) << "blue over red";
     const auto bothDrawn = renderer->Stats().triangles;
     over->color.a = 0;
@@ -347,16 +344,9 @@ TEST_F(RenderTest, BackdropSpritesGoBehindAndWorldSpritesAreDepthTested) {
     AddMesh("Near", box.get(), {1, 0, 4}, {0.1f, 1, 0.1f, 1});
     auto red = std::make_shared<engine::Texture>(2, 2, Rgba8{255, 0, 0, 255});
     engine::Sprite redSprite("Red", red);
-    auto addSprite = [&](const char* name, float x, int order) {
-        engine::SceneObject* o = world.CreateObject(name);
-        o->GetTransform().SetPosition({x, 0, 6});  // between the two boxes
-        auto* s = o->AddComponent<engine::SpriteRenderer>();
-        s->sprite = &redSprite;
-        s->size = {3, 3};
-        s->sortingOrder = order;
-    };
-    addSprite("Backdrop", -1, -1);
-    addSprite("InTheWorld", 1, 0);
+    // Both between the two boxes.
+    AddSprite("Backdrop", &redSprite, {-1, 0, 6}, {3, 3}, -1);
+    AddSprite("InTheWorld", &redSprite, {1, 0, 6}, {3, 3}, 0);
     const engine::Texture frame = Draw();
     auto at = [&](Vec3 p) {
         const Vec3 s = camera->WorldToScreenPoint(p);

@@ -10,6 +10,7 @@
 
 #include "engine/storage/read_only_settings_backend.h"
 #include "engine/storage/stored_settings.h"
+#include "tests/services/services_fixture.h"
 
 namespace {
 
@@ -17,13 +18,8 @@ namespace fs = std::filesystem;
 
 class DataFolderLock : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("hop_lock_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    hop::testing::TempFolder folder_{"lock"};
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(DataFolderLock, TheSecondCopyFindsItTakenUntilTheFirstLetsGo) {

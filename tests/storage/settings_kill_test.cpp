@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/storage/stored_settings.h"
+#include "tests/services/services_fixture.h"
 #include "tests/storage/child_process.h"
 #include "tests/storage/settings_filler.h"
 
@@ -37,25 +38,15 @@ std::vector<std::string> WriterArgs(const fs::path& file, int pauseSave, const s
 
 class SettingsKillTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("hop_settings_kill_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = dir_ / "settings.txt";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
         return names;
     }
 
-    fs::path dir_;
-    fs::path file_;
+    hop::testing::TempFolder folder_{"settings_kill"};
+    const fs::path dir_ = folder_.Path();
+    const fs::path file_ = dir_ / "settings.txt";
 };
 
 TEST_F(SettingsKillTest, KillsInTheMiddleOfSavesNeverLeaveATornFile) {

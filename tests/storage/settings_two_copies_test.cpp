@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/services/services_fixture.h"
 #include "tests/storage/child_process.h"
 
 namespace hop::testing {
@@ -34,16 +35,6 @@ struct Counts {
 
 class SettingsTwoCopies : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("hop_two_copies_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     bool Locked() const { return GetParam(); }
     const char* LockWord() const { return Locked() ? "lock" : "nolock"; }
 
@@ -122,7 +113,8 @@ protected:
         }
     }
 
-    fs::path dir_;
+    TempFolder folder_{"two_copies"};
+    const fs::path dir_ = folder_.Path();
     std::array<int, 2> saved_{};
     Counts counts_;
 };
