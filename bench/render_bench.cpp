@@ -98,21 +98,29 @@ void BM_RenderedFrameOfPlay(benchmark::State& state) {
     std::size_t before = hop::bench::AllocationCount();
     renderAllocs = 0;
     renderCpu = 0;
-    std::int64_t frames = 0, drawCalls = 0, triangles = 0, instances = 0;
+    std::int64_t frames = 0, drawCalls = 0, triangles = 0, instances = 0, uploadBytes = 0, mostUploaded = 0;
+    int mostDrawCalls = 0;
     for (auto _ : state) {
         frame();
         ++frames;
-        drawCalls += renderer.Stats().drawCalls;
-        triangles += renderer.Stats().triangles;
-        instances += renderer.Stats().instances;
+        const engine::RenderStats& stats = renderer.Stats();
+        drawCalls += stats.drawCalls;
+        mostDrawCalls = std::max(mostDrawCalls, stats.drawCalls);
+        triangles += stats.triangles;
+        instances += stats.instances;
+        uploadBytes += stats.uploadBytes;
+        mostUploaded = std::max(mostUploaded, stats.uploadBytes);
     }
     const double n = static_cast<double>(frames);
     state.counters["allocs_per_frame"] = static_cast<double>(hop::bench::AllocationCount() - before) / n;
     state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocs) / n;
     state.counters["render_cpu_us"] = renderCpu / n * 1e6;
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+    state.counters["draw_calls_max"] = mostDrawCalls;
     state.counters["triangles"] = static_cast<double>(triangles) / n;
     state.counters["instances"] = static_cast<double>(instances) / n;
+    state.counters["upload_kb"] = static_cast<double>(uploadBytes) / n / 1024;
+    state.counters["upload_kb_max"] = static_cast<double>(mostUploaded) / 1024;
 }
 BENCHMARK(BM_RenderedFrameOfPlay)->Unit(benchmark::kMillisecond)->Iterations(600);
 

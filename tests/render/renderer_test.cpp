@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,17 @@ TEST_F(RenderTest, NearerMeshesHideFartherOnes) {
     EXPECT_EQ(DominantChannel(frame.Pixel(100, 150)), 0);
 }
 
+TEST_F(RenderTest, SeeThroughMeshesBlendFarthestFirst) {
+    auto box = MakeBox({1, 1, 1});
+    // Near before far in scene order, and neither writes depth: drawn in that order, the far
+    // one would blend over the near one.
+    engine::MeshRenderer* red = AddMesh("Red", box.get(), {0, 0, 5}, {1, 0.1f, 0.1f, 0.6f});
+    AddMesh("Green", box.get(), {0, 0, 7}, {0.1f, 1, 0.1f, 0.6f});
+    EXPECT_EQ(DominantChannel(Draw().Pixel(100, 150)), 0) << "the red one in front";
+    red->GetTransform().SetPosition({0, 0, 9});
+    EXPECT_EQ(DominantChannel(Draw().Pixel(100, 150)), 1) << "the green one in front once the red moved behind it";
+}
+
 TEST_F(RenderTest, OnlyActiveObjectsWithEnabledRenderersDraw) {
     auto box = MakeBox({1, 1, 1});
     engine::MeshRenderer* disabled = AddMesh("Disabled", box.get(), {-1, 0, 6}, {1, 0, 0, 1});
@@ -143,7 +155,7 @@ TEST_F(RenderTest, OnlyActiveObjectsWithEnabledRenderersDraw) {
     EXPECT_EQ(renderer->Stats().instances, 0);
 }
 
-TEST_F(RenderTest, MeshesAreInstancedByMeshSmallOnesMergedAndTheUiIsOneBatch) {
+TEST_F(RenderTest, EveryOpaqueMeshIsOneDrawCallAndTheUiIsOneBatch) {
     auto box = MakeBox({0.3f, 0.3f, 0.3f});
     auto sphere = MakeSphere(0.15f);
     for (int i = 0; i < 100; ++i) {
@@ -171,18 +183,19 @@ TEST_F(RenderTest, MeshesAreInstancedByMeshSmallOnesMergedAndTheUiIsOneBatch) {
     }
     Draw();
     const engine::RenderStats first = renderer->Stats();
-    EXPECT_EQ(first.drawCalls, 4);  // boxes, spheres, the props together, and the whole UI
+    EXPECT_EQ(first.drawCalls, 2);  // boxes, spheres and props together, and the whole UI
     EXPECT_EQ(first.instances, 113);
     EXPECT_EQ(first.textureUploads, 3);  // the atlas and the two fonts
     Draw();
-    EXPECT_EQ(renderer->Stats().drawCalls, 4);
+    EXPECT_EQ(renderer->Stats().drawCalls, 2);
     EXPECT_EQ(renderer->Stats().textureUploads, 0);  // uploaded once
 }
 
-// Small meshes are merged on the CPU and kept from frame to frame: an item's vertices are
-// made again only when its mesh, placement or colour has changed, and the frame is always
-// the one a renderer drawing the scene from scratch draws.
-TEST_F(RenderTest, MergedMeshesAreMadeAgainOnlyWhereSomethingChanged) {
+// Meshes keep their vertices on the GPU from frame to frame: a frame sends only the placements
+// and colours that changed, and a renderer back from a pool takes a slot of its mesh without
+// sending vertices again. The frame is always the one a renderer drawing the scene from
+// scratch draws.
+TEST_F(RenderTest, AFrameSendsOnlyWhatChanged) {
     auto box = MakeBox({0.5f, 0.5f, 0.5f});
     auto ball = MakeSphere(0.3f);
     const int boxVertices = static_cast<int>(box->vertices.size());
@@ -198,39 +211,45 @@ TEST_F(RenderTest, MergedMeshesAreMadeAgainOnlyWhereSomethingChanged) {
     }
     balls[1]->GetTransform().SetParent(&holder->GetTransform());
     engine::MeshRenderer* glass = AddMesh("Glass", box.get(), {0.3f, 0, 6}, {1, 1, 1, 0.5f});
-    const int all = 5 * boxVertices + 2 * ballVertices;
-    constexpr int kAny = -1;  // the items after a change of layout are laid out afresh
+    // What a frame may send: a slot's placement and colour is a row of 16 floats, a vertex
+    // 32 bytes.
+    constexpr std::int64_t kRow = 64, kVertex = 32;
+    const std::int64_t boxBytes = boxVertices * kVertex, ballBytes = ballVertices * kVertex;
+    const std::int64_t all = 5 * boxBytes + 2 * ballBytes;
     struct Case {
         const char* what;
         std::function<void()> change;
-        int made;
+        std::int64_t leastBytes, mostBytes;
     } cases[] = {
-        {"the first frame", [] {}, all},
-        {"nothing changed", [] {}, 0},
-        {"a box moved", [&] { boxes[1]->GetTransform().SetPosition({0, -1.5f, 8}); }, boxVertices},
-        {"a box recoloured", [&] { boxes[2]->material.color = {0.2f, 0.2f, 0.2f, 1}; }, boxVertices},
-        {"a parent turned, carrying its child", [&] { holder->GetTransform().SetEulerAngles({0, 0, 30}); },
-         boxVertices + ballVertices},
-        {"the see-through box faded", [&] { glass->material.color.a = 0.3f; }, boxVertices},
-        {"a box hidden", [&] { boxes[0]->Object().SetActive(false); }, kAny},
-        {"nothing changed after that", [] {}, 0},
-        {"the box shown again", [&] { boxes[0]->Object().SetActive(true); }, kAny},
-        {"a ball given the box's mesh",
-         [&] { balls[0]->Object().GetComponent<engine::MeshFilter>()->mesh = box.get(); }, kAny},
-        {"a box disabled", [&] { boxes[2]->SetEnabled(false); }, kAny},
+        {"the first frame", [] {}, all, std::numeric_limits<std::int64_t>::max()},
+        {"nothing changed", [] {}, 0, 0},
+        {"a box moved", [&] { boxes[1]->GetTransform().SetPosition({0, -1.5f, 8}); }, kRow, kRow},
+        {"a box recoloured", [&] { boxes[2]->material.color = {0.2f, 0.2f, 0.2f, 1}; }, kRow, kRow},
+        // The holder's slot and its child's, and at most the one between them.
+        {"a parent turned, carrying its child", [&] { holder->GetTransform().SetEulerAngles({0, 0, 30}); }, 2 * kRow,
+         3 * kRow},
+        {"the see-through box faded", [&] { glass->material.color.a = 0.3f; }, kRow, kRow},
+        {"the see-through box made opaque", [&] { glass->material.color.a = 1; }, kRow, kRow},
+        {"and see-through again", [&] { glass->material.color.a = 0.5f; }, kRow, kRow + boxBytes},
+        {"a box hidden", [&] { boxes[0]->Object().SetActive(false); }, kRow, kRow},
+        {"nothing changed after that", [] {}, 0, 0},
+        {"the box shown again, in the slot it left", [&] { boxes[0]->Object().SetActive(true); }, kRow, kRow},
+        {"a ball given the box's mesh, a slot of its own",
+         [&] { balls[0]->Object().GetComponent<engine::MeshFilter>()->mesh = box.get(); }, boxBytes, boxBytes * 2},
+        {"a box disabled", [&] { boxes[2]->SetEnabled(false); }, kRow, kRow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
         const engine::Texture frame = Draw();
-        if (c.made != kAny) {
-            EXPECT_EQ(renderer->Stats().mergedVertices, c.made);
-        }
+        const engine::RenderStats stats = renderer->Stats();
+        EXPECT_GE(stats.uploadBytes, c.leastBytes);
+        EXPECT_LE(stats.uploadBytes, c.mostBytes);
         engine::GlRenderer fresh;
         ASSERT_TRUE(fresh.Init()) << fresh.Error();
         const engine::Texture expected = DrawWith(fresh);
-        EXPECT_EQ(renderer->Stats().drawCalls, fresh.Stats().drawCalls);
-        EXPECT_TRUE(frame.pixels == expected.pixels) << "the kept buffer draws another picture";
+        EXPECT_EQ(stats.drawCalls, fresh.Stats().drawCalls);
+        EXPECT_TRUE(frame.pixels == expected.pixels) << "the kept buffers draw another picture";
     }
 }
 

@@ -164,6 +164,7 @@ void GlQuadBatch::Flush() {
     glBindVertexArray(0);
     if (stats_) {
         ++stats_->drawCalls;
+        stats_->uploadBytes += static_cast<std::int64_t>(bytes);
         stats_->triangles += static_cast<std::int64_t>(quads * 2);
     }
     vertices_.clear();

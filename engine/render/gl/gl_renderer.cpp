@@ -24,64 +24,9 @@ namespace engine {
 
 namespace {
 
-constexpr int kMeshInstanceFloats = 20;     // model matrix, colour
 constexpr int kParticleInstanceFloats = 8;  // centre and size, colour
-constexpr GLuint kInstanceLocation = 3;     // model columns at 3..6, colour at 7
 // 3D texts: a line is this many world units tall per unit of characterSize x fontSize.
 constexpr float kTextMeshEmPerUnit = 1.0f / 28.0f;
-// Meshes with few vertices on screen (props, the ball, a coin or two) are not worth a draw
-// call each: their instances are transformed here and drawn together in one.
-constexpr std::size_t kMergeVertices = 2048;
-
-const char* kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    mat3 m = mat3(model);
-    // The inverse transpose of rotation x scale, without an inverse: divide by the squared scale.
-    vec3 s2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
-    vNormal = m * (aNormal / s2);
-    vColor = aColor * iColor;
-    vWorld = world.xyz;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMeshFragment = R"(#version 300 es
-precision highp float;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-out vec4 outColor;
-void main() {
-    float len = length(vNormal);
-    vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    // Sky above, a warm bounce from below, a key light from over the player's shoulder.
-    vec3 ambient = mix(vec3(0.46, 0.40, 0.52), vec3(0.78, 0.80, 0.92), n.y * 0.5 + 0.5);
-    float key = max(dot(n, uLightDir), 0.0);
-    vec3 lit = vColor.rgb * (ambient * 0.62 + key * 0.50 * vec3(1.0, 0.96, 0.90));
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    lit += pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
-    float f = smoothstep(uFog.x, uFog.y, distance(uCameraPos, vWorld)) * 0.9;
-    outColor = vec4(mix(lit, uFogColor, f), vColor.a);
-}
-)";
 
 const char* kParticleVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
@@ -177,44 +122,23 @@ Color TintedColor(const Material& material) {
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-    for (GpuMesh& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    if (mergedVao_) glDeleteVertexArrays(1, &mergedVao_);
-    if (mergedVbo_) glDeleteBuffers(1, &mergedVbo_);
-    if (mergedIbo_) glDeleteBuffers(1, &mergedIbo_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleQuadVbo_) glDeleteBuffers(1, &particleQuadVbo_);
 }
 
 bool GlRenderer::Init() {
     error_.clear();
-    if (!meshProgram_.Build("mesh shader", kMeshVertex, kMeshFragment, error_) ||
+    if (!pool_.Init(error_) ||
         !particleProgram_.Build("particle shader", kParticleVertex, kParticleFragment, error_) || !quads_.Init(error_)) {
         ready_ = false;
         return false;
     }
-    meshViewProj_ = meshProgram_.Uniform("uViewProj");
-    meshCameraPos_ = meshProgram_.Uniform("uCameraPos");
-    meshLight_ = meshProgram_.Uniform("uLightDir");
-    meshFogColor_ = meshProgram_.Uniform("uFogColor");
-    meshFog_ = meshProgram_.Uniform("uFog");
     particleViewProj_ = particleProgram_.Uniform("uViewProj");
     particleRight_ = particleProgram_.Uniform("uRight");
     particleUp_ = particleProgram_.Uniform("uUp");
 
     glGenBuffers(1, &instanceVbo_);
-    glGenVertexArrays(1, &mergedVao_);
-    glGenBuffers(1, &mergedVbo_);
-    glGenBuffers(1, &mergedIbo_);
-    glBindVertexArray(mergedVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_);
-    SetMeshVertexLayout();
-    glBindVertexArray(0);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleQuadVbo_);
     const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
@@ -229,12 +153,6 @@ bool GlRenderer::Init() {
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
 
-    opaque_.reserve(512);
-    blended_.reserve(128);
-    instanced_.reserve(512);
-    mergedVertices_.reserve(16384);
-    mergedIndices_.reserve(32768);
-    mergedSlots_.reserve(256);
     sprites_.reserve(16);
     texts_.reserve(16);
     particles_.reserve(512);
@@ -254,8 +172,7 @@ bool GlRenderer::Init() {
 // --- gathering -------------------------------------------------------------------------------
 
 void GlRenderer::Gather(World& world) {
-    opaque_.clear();
-    blended_.clear();
+    pool_.Begin(&world);
     sprites_.clear();
     texts_.clear();
     canvases_.clear();
@@ -274,7 +191,7 @@ void GlRenderer::Gather(World& world) {
         const Transform& t = renderer.GetTransform();
         const Color color = TintedColor(renderer.material);
         const float depth = Dot(t.Position() - cameraPos_, cameraForward_);
-        (color.a < 0.999f ? blended_ : opaque_).push_back({mesh, depth, t.LocalToWorld(), color, e.serial, t.Version()});
+        pool_.Add(*mesh, e.serial, t.Version(), t.LocalToWorld(), color, depth);
     }
     // The registry's lists are in scene order: an entry's place breaks the ties.
     const auto& sprites = registry.Sprites();
@@ -359,6 +276,10 @@ void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, Pix
         cameraForward_ = r * Vec3::Forward();
         view_ = ViewMatrix(cameraPos_, cameraRight_, cameraUp_, cameraForward_);
         viewProj_ = Projection(*camera_, screenW_ / screenH_) * view_;
+        // The fog closes in towards the far end of the view, softly.
+        const float far = std::min(camera_->farClip, 90.0f);
+        lighting_ = {viewProj_, cameraPos_, Vec3{-0.35f, 0.85f, -0.4f}.Normalized(), camera_->backgroundColor,
+                     far * 0.3f, far};
     }
     Gather(world);
 
@@ -366,44 +287,8 @@ void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, Pix
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (camera_) {
-        // Opaque meshes by mesh: big groups instanced, small ones merged into one draw.
-        // Blended ones are all merged, back to front, so they blend in the right order.
-        std::sort(opaque_.begin(), opaque_.end(),
-                  [](const MeshItem& a, const MeshItem& b) { return std::less<>()(a.mesh, b.mesh); });
-        std::sort(blended_.begin(), blended_.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
-        instanced_.clear();
-        mergeCursor_ = 0;
-        mergeReshaped_ = false;
-        dirtyVertexFirst_ = dirtyIndexFirst_ = SIZE_MAX;
-        dirtyVertexEnd_ = 0;
-        for (std::size_t i = 0; i < opaque_.size();) {
-            std::size_t end = i + 1;
-            while (end < opaque_.size() && opaque_[end].mesh == opaque_[i].mesh) ++end;
-            const bool merge = (end - i) * opaque_[i].mesh->vertices.size() <= kMergeVertices;
-            for (; i < end; ++i) {
-                if (merge) {
-                    Merge(opaque_[i]);
-                } else {
-                    instanced_.push_back(opaque_[i]);
-                }
-            }
-        }
-        const std::size_t opaqueMerged = MergedIndexCount();
-        for (const MeshItem& item : blended_) Merge(item);
-        if (mergeCursor_ < mergedSlots_.size()) {
-            // Fewer items than last frame: what stays in front is in the buffers already.
-            mergedVertices_.resize(mergedSlots_[mergeCursor_].firstVertex);
-            mergedIndices_.resize(mergedSlots_[mergeCursor_].firstIndex);
-            mergedSlots_.resize(mergeCursor_);
-        }
-
-        // Every instance of the frame goes up in one buffer: meshes first, then particles.
+        pool_.Upload(stats_);
         instanceData_.clear();
-        for (const MeshItem& item : instanced_) {
-            instanceData_.insert(instanceData_.end(), item.model.m, item.model.m + 16);
-            instanceData_.insert(instanceData_.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
-        }
-        const std::size_t particleFirst = instanceData_.size();
         particles_.clear();
         for (const auto& e : world.Renderables().Particles()) e.component->AppendLiveParticles(particles_);
         for (const Particle& p : particles_) {
@@ -417,7 +302,7 @@ void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, Pix
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
         }
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
-        UploadMerged();
+        stats_.uploadBytes += static_cast<std::int64_t>(bytes);
 
         // Sprites with a negative order are the backdrop, behind everything; the others stand
         // in the world (a tile's coloured top) and are depth tested against the meshes.
@@ -431,15 +316,12 @@ void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, Pix
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
-        SetMeshUniforms();
-        DrawMeshes(instanced_);
-        DrawMerged(0, opaqueMerged);
+        pool_.DrawOpaque(lighting_, stats_);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         DrawSprites(firstInWorld, sprites_.end());
-        SetMeshUniforms();
-        DrawMerged(opaqueMerged, mergedIndices_.size() - opaqueMerged);
-        DrawParticles(particleFirst);
+        pool_.DrawSeeThrough(lighting_, stats_);
+        DrawParticles(0);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
     }
@@ -493,185 +375,6 @@ void GlRenderer::DrawSprites(SpriteList::const_iterator first, SpriteList::const
                    ToRgba8(s.color), textures_.Get(s.sprite->texture));
     }
     quads_.Flush();
-}
-
-GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
-    for (GpuMesh& g : meshes_) {
-        if (g.mesh == &mesh) return &g;
-    }
-    GpuMesh g;
-    g.mesh = &mesh;
-    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
-    SetMeshVertexLayout();
-    for (GLuint i = 0; i < 5; ++i) {
-        glEnableVertexAttribArray(kInstanceLocation + i);
-        glVertexAttribDivisor(kInstanceLocation + i, 1);
-    }
-    glBindVertexArray(0);
-    meshes_.push_back(g);
-    return &meshes_.back();
-}
-
-void GlRenderer::SetMeshVertexLayout() {
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-}
-
-void GlRenderer::WriteMergedVertices(const MeshItem& item, std::size_t firstVertex) {
-    const Mesh& mesh = *item.mesh;
-    const Mat4& m = item.model;
-    const Vec3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
-    // Normals as the shader turns them: the inverse transpose, by dividing by the squared scale.
-    const Vec3 s2{std::max(Dot(c0, c0), 1e-8f), std::max(Dot(c1, c1), 1e-8f), std::max(Dot(c2, c2), 1e-8f)};
-    MeshVertex* out = mergedVertices_.data() + firstVertex;
-    for (const MeshVertex& v : mesh.vertices) {
-        const Vec3 n = m.MultiplyVector({v.normal.x / s2.x, v.normal.y / s2.y, v.normal.z / s2.z});
-        const Color tint{item.color.r * static_cast<float>(v.color.r) / 255, item.color.g * static_cast<float>(v.color.g) / 255,
-                         item.color.b * static_cast<float>(v.color.b) / 255, item.color.a * static_cast<float>(v.color.a) / 255};
-        *out++ = {m.MultiplyPoint(v.position), n.Normalized(), ToRgba8(tint)};
-    }
-    dirtyVertexFirst_ = std::min(dirtyVertexFirst_, firstVertex);
-    dirtyVertexEnd_ = std::max(dirtyVertexEnd_, firstVertex + mesh.vertices.size());
-    stats_.mergedVertices += static_cast<int>(mesh.vertices.size());
-}
-
-void GlRenderer::Merge(const MeshItem& item) {
-    ++stats_.instances;
-    const std::size_t i = mergeCursor_++;
-    if (!mergeReshaped_ && i < mergedSlots_.size()) {
-        MergedSlot& slot = mergedSlots_[i];
-        // Its sizes too: a mesh let go and another made at its address must not be written over it.
-        if (slot.mesh == item.mesh && slot.vertexCount == item.mesh->vertices.size() &&
-            slot.indexCount == item.mesh->indices.size()) {
-            // The same mesh in the same stretch: its indices hold, its vertices if nothing moved.
-            if (slot.serial != item.serial || slot.version != item.version || !(slot.color == item.color)) {
-                WriteMergedVertices(item, slot.firstVertex);
-                slot.serial = item.serial;
-                slot.version = item.version;
-                slot.color = item.color;
-            }
-            return;
-        }
-        // Another mesh here: this stretch and every one after it are laid out afresh.
-        mergeReshaped_ = true;
-        mergedVertices_.resize(slot.firstVertex);
-        mergedIndices_.resize(slot.firstIndex);
-        mergedSlots_.resize(i);
-    }
-    const Mesh& mesh = *item.mesh;
-    const MergedSlot slot{item.mesh, item.serial, item.version, item.color, mesh.vertices.size(),
-                          mesh.indices.size(), mergedVertices_.size(), mergedIndices_.size()};
-    mergedVertices_.resize(slot.firstVertex + mesh.vertices.size());
-    WriteMergedVertices(item, slot.firstVertex);
-    const auto base = static_cast<std::uint32_t>(slot.firstVertex);
-    for (std::uint16_t k : mesh.indices) mergedIndices_.push_back(base + k);
-    dirtyIndexFirst_ = std::min(dirtyIndexFirst_, slot.firstIndex);
-    mergedSlots_.push_back(slot);
-}
-
-std::size_t GlRenderer::MergedIndexCount() const {
-    if (mergeCursor_ == 0) return 0;
-    const MergedSlot& last = mergedSlots_[mergeCursor_ - 1];
-    return last.firstIndex + last.indexCount;
-}
-
-void GlRenderer::UploadMerged() {
-    if (mergedIndices_.empty()) return;
-    glBindVertexArray(mergedVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
-    const std::size_t vbytes = mergedVertices_.size() * sizeof(MeshVertex);
-    if (vbytes > mergedVboCapacity_) {
-        mergedVboCapacity_ = vbytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
-        dirtyVertexFirst_ = 0;
-        dirtyVertexEnd_ = mergedVertices_.size();
-    }
-    if (dirtyVertexFirst_ < dirtyVertexEnd_) {
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(dirtyVertexFirst_ * sizeof(MeshVertex)),
-                        static_cast<GLsizeiptr>((dirtyVertexEnd_ - dirtyVertexFirst_) * sizeof(MeshVertex)),
-                        mergedVertices_.data() + dirtyVertexFirst_);
-    }
-    const std::size_t ibytes = mergedIndices_.size() * sizeof(std::uint32_t);
-    if (ibytes > mergedIboCapacity_) {
-        mergedIboCapacity_ = ibytes * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIboCapacity_), nullptr, GL_DYNAMIC_DRAW);
-        dirtyIndexFirst_ = 0;
-    }
-    if (dirtyIndexFirst_ < mergedIndices_.size()) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(dirtyIndexFirst_ * sizeof(std::uint32_t)),
-                        static_cast<GLsizeiptr>((mergedIndices_.size() - dirtyIndexFirst_) * sizeof(std::uint32_t)),
-                        mergedIndices_.data() + dirtyIndexFirst_);
-    }
-    glBindVertexArray(0);
-}
-
-void GlRenderer::DrawMerged(std::size_t firstIndex, std::size_t count) {
-    if (count == 0) return;
-    glUseProgram(meshProgram_.Id());
-    glBindVertexArray(mergedVao_);
-    // Already in world space and colour: one instance of the identity, in white.
-    glVertexAttrib4f(kInstanceLocation + 0, 1, 0, 0, 0);
-    glVertexAttrib4f(kInstanceLocation + 1, 0, 1, 0, 0);
-    glVertexAttrib4f(kInstanceLocation + 2, 0, 0, 1, 0);
-    glVertexAttrib4f(kInstanceLocation + 3, 0, 0, 0, 1);
-    glVertexAttrib4f(kInstanceLocation + 4, 1, 1, 1, 1);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(firstIndex * sizeof(std::uint32_t)));
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<std::int64_t>(count / 3);
-}
-
-void GlRenderer::SetMeshUniforms() {
-    glUseProgram(meshProgram_.Id());
-    glUniformMatrix4fv(meshViewProj_, 1, GL_FALSE, viewProj_.m);
-    glUniform3f(meshCameraPos_, cameraPos_.x, cameraPos_.y, cameraPos_.z);
-    const Vec3 light = Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
-    glUniform3f(meshLight_, light.x, light.y, light.z);
-    const Color fog = camera_->backgroundColor;
-    glUniform3f(meshFogColor_, fog.r, fog.g, fog.b);
-    // The fog closes in towards the far end of the view, softly.
-    const float far = std::min(camera_->farClip, 90.0f);
-    glUniform2f(meshFog_, far * 0.3f, far);
-}
-
-void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items) {
-    if (items.empty()) return;
-    glUseProgram(meshProgram_.Id());
-    const auto stride = static_cast<GLsizei>(kMeshInstanceFloats * sizeof(float));
-    std::size_t i = 0;
-    while (i < items.size()) {
-        std::size_t end = i + 1;
-        while (end < items.size() && items[end].mesh == items[i].mesh) ++end;
-        const GpuMesh* g = Upload(*items[i].mesh);
-        glBindVertexArray(g->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const std::size_t base = i * static_cast<std::size_t>(stride);
-        for (GLuint c = 0; c < 5; ++c) {
-            glVertexAttribPointer(kInstanceLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
-        }
-        const auto count = static_cast<GLsizei>(end - i);
-        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_SHORT, nullptr, count);
-        ++stats_.drawCalls;
-        stats_.instances += count;
-        stats_.triangles += static_cast<std::int64_t>(g->indexCount / 3) * count;
-        i = end;
-    }
 }
 
 void GlRenderer::DrawParticles(std::size_t firstFloat) {

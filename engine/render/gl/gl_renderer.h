@@ -8,6 +8,8 @@
 
 #include "engine/core/math.h"
 #include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_mesh_pool.h"
+#include "engine/render/gl/gl_mesh_shading.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_quad_batch.h"
 #include "engine/render/gl/gl_texture_cache.h"
@@ -31,8 +33,9 @@ class World;
 class Sprite;
 
 /// Draws a world into the current GL ES 3 context: the main camera's clear colour, the
-/// background sprites, the meshes lit and instanced by mesh, the floating texts and the
-/// particles, then the UI canvases on top. Everything is gathered into
+/// background sprites, the opaque meshes lit in one call from a pool that keeps their
+/// vertices on the GPU, the world's sprites, the see-through meshes back to front, the
+/// particles, then the floating texts and the UI canvases on top. Everything is gathered into
 /// buffers kept from frame to frame, so steady play allocates nothing and creates no GL objects.
 class GlRenderer {
 public:
@@ -63,28 +66,6 @@ public:
     int FrameHeight() const { return frame_.height; }
 
 private:
-    struct GpuMesh {
-        const Mesh* mesh = nullptr;
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
-    };
-    struct MeshItem {
-        const Mesh* mesh;
-        float depth;  // along the camera's view, for back-to-front blending
-        Mat4 model;
-        Color color;
-        std::uint64_t serial;   // of the renderer's registration
-        std::uint32_t version;  // of its transform
-    };
-    /// One item's stretch of the merged buffer, with what its vertices were made from.
-    struct MergedSlot {
-        const Mesh* mesh;
-        std::uint64_t serial;
-        std::uint32_t version;
-        Color color;
-        std::size_t vertexCount, indexCount;
-        std::size_t firstVertex, firstIndex;
-    };
     struct SpriteItem {
         const SpriteRenderer* renderer;
         int order;
@@ -103,26 +84,10 @@ private:
     void Gather(World& world);
     using SpriteList = std::vector<SpriteItem>;
     void DrawSprites(SpriteList::const_iterator first, SpriteList::const_iterator last);
-    /// Draws the items, sorted by mesh, one instanced call per mesh; their instances lead
-    /// the frame's instance buffer in the same order.
-    void DrawMeshes(const std::vector<MeshItem>& items);
-    /// Puts an item next in the merged buffer, in world space and its colour; its vertices
-    /// are made again only when its mesh, placement or colour differs from last frame's.
-    void Merge(const MeshItem& item);
-    void WriteMergedVertices(const MeshItem& item, std::size_t firstVertex);
-    /// The indices of the items merged so far this frame.
-    std::size_t MergedIndexCount() const;
-    /// Sends what changed in the merged buffer since the last upload.
-    void UploadMerged();
-    /// Draws a range of the merged buffer's indices in one call.
-    void DrawMerged(std::size_t firstIndex, std::size_t count);
-    void SetMeshUniforms();
-    void SetMeshVertexLayout();
     void DrawParticles(std::size_t firstFloat);
     void DrawTextMeshes(World& world);
     void DrawCanvases(World& world);
     void AddTurnedRect(Quat rotation, const Rect& r, float u0, float v0, float u1, float v1, Rgba8 color, GLuint texture);
-    GpuMesh* Upload(const Mesh& mesh);
     const Font* FontFor(World& world, bool bold);
     /// Adds the glyphs of laid-out lines to the quad batch.
     void AddGlyphs(const Font& font, const std::vector<TextLine>& lines, float pixelSize, Rgba8 color);
@@ -138,25 +103,21 @@ private:
     PixelRect frame_;  // the game's part of the drawable
     int drawableHeight_ = 0;
 
-    GlProgram meshProgram_;
-    GLint meshViewProj_ = -1, meshCameraPos_ = -1, meshFogColor_ = -1, meshFog_ = -1, meshLight_ = -1;
+    GlMeshPool pool_;
     GlProgram particleProgram_;
     GLint particleViewProj_ = -1, particleRight_ = -1, particleUp_ = -1;
     GLuint instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;  // bytes
     GLuint particleVao_ = 0, particleQuadVbo_ = 0;
-    GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
-    std::size_t mergedVboCapacity_ = 0, mergedIboCapacity_ = 0;  // bytes
     GlQuadBatch quads_;
     GlTextureCache textures_;
-    std::vector<GpuMesh> meshes_;
 
     // Gathered per frame; their memory is kept.
     const Camera* camera_ = nullptr;
     Mat4 view_, viewProj_;
+    MeshLighting lighting_;
     Vec3 cameraPos_, cameraRight_, cameraUp_, cameraForward_;
     float screenW_ = 1, screenH_ = 1;
-    std::vector<MeshItem> opaque_, blended_, instanced_;
     std::vector<SpriteItem> sprites_;
     std::vector<TextItem> texts_;
     std::vector<Particle> particles_;
@@ -165,16 +126,6 @@ private:
     std::vector<float> instanceData_;
     std::vector<TextLine> lines_;  // of the 3D text being laid out
     World* world_ = nullptr;
-
-    // The merged buffer, kept from frame to frame with what each stretch was made from:
-    // an unchanged item costs neither the work nor the upload again.
-    std::vector<MeshVertex> mergedVertices_;
-    std::vector<std::uint32_t> mergedIndices_;
-    std::vector<MergedSlot> mergedSlots_;
-    std::size_t mergeCursor_ = 0;     // the slot the next item goes to
-    bool mergeReshaped_ = false;      // a slot of this frame holds another mesh than last frame's
-    std::size_t dirtyVertexFirst_ = 0, dirtyVertexEnd_ = 0;  // vertices to upload
-    std::size_t dirtyIndexFirst_ = 0;                        // indices from here on to upload
 
     const void* fontRegistry_ = nullptr;  // the registry the fonts below came from
     const Font* regular_ = nullptr;

@@ -9,7 +9,7 @@ struct RenderStats {
     std::int64_t triangles = 0;
     int instances = 0;  ///< mesh instances and particles drawn instanced
     int textureUploads = 0;
-    int mergedVertices = 0;  ///< made for the merged buffer: an item unchanged since last frame keeps its own
+    std::int64_t uploadBytes = 0;  ///< sent to buffers and textures: vertices, instances, quads, pixels
 };
 
 }  // namespace engine
