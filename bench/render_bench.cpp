@@ -163,6 +163,7 @@ void BM_RenderWith300Tiles(benchmark::State& state) {
     glFinish();
     std::size_t allocs = 0;
     std::int64_t frames = 0, instances = 0;
+    int mostDrawCalls = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world.Step(kFrame);
@@ -173,11 +174,13 @@ void BM_RenderWith300Tiles(benchmark::State& state) {
         allocs += hop::bench::AllocationCount() - mark;
         ++frames;
         instances += renderer.Stats().instances;
+        mostDrawCalls = std::max(mostDrawCalls, renderer.Stats().drawCalls);
     }
     glFinish();
     const double n = static_cast<double>(frames);
     state.counters["render_allocs_per_frame"] = static_cast<double>(allocs) / n;
     state.counters["instances"] = static_cast<double>(instances) / n;
+    state.counters["draw_calls_max"] = mostDrawCalls;
 }
 BENCHMARK(BM_RenderWith300Tiles)->Unit(benchmark::kMicrosecond);
 

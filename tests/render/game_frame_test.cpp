@@ -131,8 +131,8 @@ TEST_F(GameFrames, AFrameOfPlayShowsTheBallAndTheTilesWhereTheCameraSeesThem) {
     }
     EXPECT_GE(checked, 2);
     EXPECT_EQ(green, checked);
-    // In play: a handful of draw calls, every tile one instance among many.
-    EXPECT_LE(Renderer().Stats().drawCalls, 12);
+    // In play: six draw calls at most, every tile one instance among many.
+    EXPECT_LE(Renderer().Stats().drawCalls, 6);
     EXPECT_GT(Renderer().Stats().instances, 20);
 }
 
