@@ -17,6 +17,7 @@
 #include "content/scenes.h"
 #include "engine/core/world.h"
 #include "engine/platform/disk_files.h"
+#include "engine/platform/memory_files.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/offscreen_gl_context.h"
 #include "engine/ui/ui_system.h"
@@ -191,11 +192,12 @@ double Median(std::vector<double> v) {
 }
 
 /// A death's frame beside the frames of play around it, in the same run: the bot plays, the
-/// tile ahead is taken away so that the ball misses, the frame is drawn, read back and its
-/// picture handed to a file store, which writes it in the frame (0) or on a thread of its own
-/// (1, the desktop game's); then a continue, and again.
+/// tile ahead is taken away so that the ball misses, the frame is drawn and captured, and its
+/// picture handed to a file store; then a continue, and again. The capture is read back and
+/// written in the frame (0); read back, kept on the GPU to be shown and written on a thread
+/// of its own (1, the desktop game's); or kept on the GPU alone, in memory (2, the page's).
 void BM_DeathFrame(benchmark::State& state) {
-    const bool inBackground = state.range(0) == 1;
+    const int mode = static_cast<int>(state.range(0));
     engine::World world;
     Target target;
     if (!target.LoadGameScene(world, state)) return;
@@ -209,15 +211,25 @@ void BM_DeathFrame(benchmark::State& state) {
     const engine::ScreenSize& screen = world.Screen();
     int captures = 0;
     {
-        engine::DiskFileStore store(inBackground ? engine::DiskFileStore::Writes::InBackground
-                                                 : engine::DiskFileStore::Writes::Immediate);
+        std::unique_ptr<engine::FileStore> store;
+        if (mode == 2) {
+            store = std::make_unique<engine::MemoryFileStore>();
+        } else {
+            store = std::make_unique<engine::DiskFileStore>(mode == 1 ? engine::DiskFileStore::Writes::InBackground
+                                                                      : engine::DiskFileStore::Writes::Immediate);
+        }
         world.onRender = [&](engine::World& w) { renderer.Render(w, screen.width, screen.height); };
         world.captureScreen = [&](engine::World& w, const std::filesystem::path&) -> std::shared_ptr<const engine::Texture> {
             ++captures;
-            std::optional<engine::Texture> frame = renderer.Capture(w);
-            if (!frame) return nullptr;
-            auto picture = std::make_shared<const engine::Texture>(std::move(*frame));
-            store.WritePicture((folder / "screenshot.png").string(), picture, {});
+            std::shared_ptr<const engine::Texture> picture;
+            if (mode == 0) {
+                if (std::optional<engine::Texture> frame = renderer.Capture(w)) {
+                    picture = std::make_shared<const engine::Texture>(std::move(*frame));
+                }
+            } else {
+                picture = renderer.CapturePicture(w, mode == 1);
+            }
+            if (picture) store->WritePicture((folder / "screenshot.png").string(), picture, {});
             return picture;
         };
         world.Step(kFrame);
@@ -264,6 +276,6 @@ void BM_DeathFrame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_DeathFrame)->ArgName("writes_in_background")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeathFrame)->ArgName("capture")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,7 +19,9 @@ std::shared_ptr<const Texture> MemoryFileStore::Picture(const std::string& path)
 }
 
 bool MemoryFileStore::WritePicture(const std::string& path, std::shared_ptr<const Texture> picture, LogSink log) {
-    if (!picture || !picture->Valid()) {
+    // A picture kept on the GPU holds its size and no pixels until a share reads it back.
+    const bool onGpu = picture && picture->width > 0 && picture->height > 0 && picture->pixels.empty();
+    if (!picture || (!picture->Valid() && !onGpu)) {
         log(image_log::kWriteFailed, "Couldn't write " + path + ": the image is empty or malformed");
         return false;
     }

@@ -9,7 +9,7 @@ namespace engine {
 
 /// The app's files held in memory, for a platform with no file system of its own (a
 /// browser page, which encodes a picture itself when it shares one). A picture is kept as
-/// it was drawn.
+/// it was drawn, or as its size alone while its pixels are kept on the GPU.
 class MemoryFileStore final : public FileStore {
 public:
     bool IsFile(const std::string& path) override;

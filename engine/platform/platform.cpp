@@ -12,6 +12,12 @@ namespace {
 constexpr float kNoticeSeconds = 10;
 }  // namespace
 
+std::shared_ptr<const Texture> Platform::CapturePicture(World& world) {
+    std::optional<Texture> frame = CaptureScreen(world);
+    if (!frame) return nullptr;
+    return std::make_shared<const Texture>(std::move(*frame));
+}
+
 WorldServices WorldServicesOf(Platform& platform) {
     WorldServices services;
     services.settingsBackend = [&platform](LogSink log) { return platform.MakeSettingsBackend(std::move(log)); };
@@ -25,9 +31,8 @@ void InstallPlatform(World& world, Platform& platform) {
     world.Audio().SetBackend(platform.MakeAudioBackend(world.Log().Sink()));
     world.onRender = [&platform](World& w) { platform.Draw(w); };
     world.captureScreen = [&platform](World& w, const std::filesystem::path& file) -> std::shared_ptr<const Texture> {
-        std::optional<Texture> frame = platform.CaptureScreen(w);
-        if (!frame) return nullptr;
-        auto picture = std::make_shared<const Texture>(std::move(*frame));
+        std::shared_ptr<const Texture> picture = platform.CapturePicture(w);
+        if (!picture) return nullptr;
         // Kept in memory by the world whether or not the file could be written.
         if (PlatformServices* services = FindPlatformServices(w)) {
             services->Files().WritePicture(file.string(), picture, w.Log().Sink());

@@ -55,6 +55,10 @@ public:
     /// screen capture, which the world keeps and the services' file store writes. Nullopt,
     /// with a log line, when it cannot.
     virtual std::optional<Texture> CaptureScreen(World& world) = 0;
+    /// The same as the picture the world keeps. A platform with a GPU may keep it there
+    /// alone, its pixels empty until asked for (a share), so that a death's frame neither
+    /// reads the screen back nor uploads it again to show it; by default, CaptureScreen's.
+    virtual std::shared_ptr<const Texture> CapturePicture(World& world);
 };
 
 /// What a world made for `platform` starts with: its store and its data folder.

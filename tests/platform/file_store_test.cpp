@@ -125,5 +125,16 @@ TEST(MemoryFileStore, TouchesNoDisk) {
     EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
+// The page keeps a death's picture on the GPU: the store holds it by its size until a share
+// reads its pixels back.
+TEST(MemoryFileStore, KeepsAPictureHeldOnTheGpuWithoutItsPixels) {
+    engine::MemoryFileStore store;
+    auto onGpu = std::make_shared<Texture>();
+    onGpu->width = 4;
+    onGpu->height = 2;
+    ASSERT_TRUE(store.WritePicture("shot.png", onGpu, {}));
+    EXPECT_EQ(store.Picture("shot.png"), onGpu);
+}
+
 }  // namespace
 }  // namespace hop::testing

@@ -327,6 +327,42 @@ TEST_F(RenderTest, ARawImageShowsItsTextureAndANewOneOnceSet) {
     EXPECT_EQ(renderer->Stats().textureUploads, 0);
 }
 
+// A death's picture can stay on the GPU: copied there from the frame, shown from there by a
+// RawImage with nothing uploaded, and read back only when its pixels are wanted (a share).
+TEST_F(RenderTest, APictureKeptOnTheGpuShowsAndReadsBackAsTheFrameWasDrawn) {
+    auto box = MakeBox({1, 1, 1});
+    AddMesh("Red", box.get(), {-1, 0.5f, 6}, {1, 0.1f, 0.1f, 1});
+    AddMesh("Green", box.get(), {1, -0.5f, 6}, {0.1f, 1, 0.1f, 1});
+    Draw();
+    const std::optional<engine::Texture> read = renderer->Capture(world);
+    ASSERT_TRUE(read && read->Valid());
+    ASSERT_NE(DistinctColours(*read), 1u);
+    const std::shared_ptr<const engine::Texture> withPixels = renderer->CapturePicture(world, true);
+    ASSERT_TRUE(withPixels);
+    EXPECT_TRUE(withPixels->pixels == read->pixels);
+    const std::shared_ptr<const engine::Texture> kept = renderer->CapturePicture(world, false);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->Valid()) << "no pixels until they are asked for";
+    EXPECT_EQ(kept->width, read->width);
+    EXPECT_EQ(kept->height, read->height);
+    const std::shared_ptr<const engine::Texture> readBack = renderer->ReadPixels(*kept);
+    ASSERT_TRUE(readBack);
+    EXPECT_TRUE(readBack->pixels == read->pixels) << "read back upside down or from another frame";
+
+    // Shown over the whole screen, in place of the meshes it was taken of.
+    world.FindAllByName("Red").front()->SetActive(false);
+    world.FindAllByName("Green").front()->SetActive(false);
+    auto* raw = Place("Shot", {0, 0, 200, 300})->AddComponent<engine::RawImage>();
+    raw->SetTexture(kept);
+    const engine::Texture shown = Draw();
+    EXPECT_EQ(renderer->Stats().textureUploads, 0);
+    EXPECT_TRUE(shown.pixels == read->pixels) << "the kept picture shows another one";
+    // A renderer that never kept it has nothing to read back.
+    engine::GlRenderer other;
+    ASSERT_TRUE(other.Init()) << other.Error();
+    EXPECT_EQ(other.ReadPixels(*kept), nullptr);
+}
+
 TEST_F(RenderTest, BackgroundSpritesDrawBehindMeshesByTheirSortingOrder) {
     auto box = MakeBox({1, 1, 1});
     AddMesh("Tile", box.get(), {0, 0, 6}, {0.1f, 1, 0.1f, 1});

@@ -193,4 +193,6 @@ void SdlPlatform::Present() {
 
 std::optional<Texture> SdlPlatform::CaptureScreen(World& world) { return renderer_.Capture(world); }
 
+std::shared_ptr<const Texture> SdlPlatform::CapturePicture(World& world) { return renderer_.CapturePicture(world, true); }
+
 }  // namespace engine

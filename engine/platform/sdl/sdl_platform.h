@@ -48,6 +48,9 @@ public:
     void Draw(World& world) override;
     void Present() override;
     std::optional<Texture> CaptureScreen(World& world) override;
+    /// Read back for the file written in the background, and kept on the GPU as well, so
+    /// that showing it costs no upload.
+    std::shared_ptr<const Texture> CapturePicture(World& world) override;
 
     /// Says in the world's log where progress is kept, or that it cannot be.
     void ReportDataFolder(World& world) const;

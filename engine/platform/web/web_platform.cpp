@@ -173,7 +173,10 @@ std::unique_ptr<SettingsBackend> WebPlatform::MakeSettingsBackend(LogSink log) {
     return std::make_unique<LocalStorageSettingsBackend>(kSettingsKey, std::move(log));
 }
 
-std::unique_ptr<PlatformServices> WebPlatform::MakeServices(World&) { return std::make_unique<WebPlatformServices>(); }
+std::unique_ptr<PlatformServices> WebPlatform::MakeServices(World&) {
+    return std::make_unique<WebPlatformServices>(
+        [this](const Texture& picture) { return renderer_.ReadPixels(picture); });
+}
 
 std::unique_ptr<AudioBackend> WebPlatform::MakeAudioBackend(LogSink log) {
     OpenAlBackend::Options sound;
@@ -293,5 +296,9 @@ bool WebPlatform::PumpEvents(World& world) {
 void WebPlatform::Draw(World& world) { renderer_.Render(world, drawableWidth_, drawableHeight_, frame_); }
 
 std::optional<Texture> WebPlatform::CaptureScreen(World& world) { return renderer_.Capture(world); }
+
+std::shared_ptr<const Texture> WebPlatform::CapturePicture(World& world) {
+    return renderer_.CapturePicture(world, false);
+}
 
 }  // namespace engine

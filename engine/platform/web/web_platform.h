@@ -30,6 +30,9 @@ public:
     void Draw(World& world) override;
     void Present() override {}
     std::optional<Texture> CaptureScreen(World& world) override;
+    /// Kept on the GPU: a phone's death frame neither reads the screen back nor turns and
+    /// uploads it again; a share reads it back.
+    std::shared_ptr<const Texture> CapturePicture(World& world) override;
 
     /// Starts taking the page's events for `world`; once, after InstallPlatform.
     void Listen(World& world);

@@ -70,6 +70,8 @@ void WebPlatformServices::Share(const ShareRequest& request) {
         if (i < request.mimes.size() && !request.mimes[i].empty() && request.mimes[i] != "image/png") continue;
         picture = files_.Picture(request.files[i]);
     }
+    // A death's picture stays on the GPU until a share wants it.
+    if (picture && !picture->Valid()) picture = readPixels_ ? readPixels_(*picture) : nullptr;
     if (picture && !picture->Valid()) picture = nullptr;
     hop_share(request.subject.c_str(), request.text.c_str(), picture ? picture->pixels.data() : nullptr,
               picture ? picture->width : 0, picture ? picture->height : 0);

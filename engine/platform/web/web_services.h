@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "engine/platform/memory_files.h"
@@ -20,6 +22,10 @@ class WebPlatformServices final : public PlatformServices,
                                   DisplayMetricsSource {
     HOP_TYPE_ID(WebPlatformServices, PlatformServices)
 
+    /// Reads back the pixels of a picture kept on the GPU.
+    using PixelReader = std::function<std::shared_ptr<const Texture>(const Texture&)>;
+    explicit WebPlatformServices(PixelReader readPixels) : readPixels_(std::move(readPixels)) {}
+
     UrlOpener& Urls() override { return *this; }
     NativeSharePlugin& NativeShare() override { return *this; }
     TextSharePlugin& TextShare() override { return *this; }
@@ -40,6 +46,7 @@ class WebPlatformServices final : public PlatformServices,
 private:
     SystemWallClock clock_;
     MemoryFileStore files_;
+    PixelReader readPixels_;
 };
 
 }  // namespace engine

@@ -123,6 +123,7 @@ GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (copyFramebuffer_) glDeleteFramebuffers(1, &copyFramebuffer_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleQuadVbo_) glDeleteBuffers(1, &particleQuadVbo_);
 }
@@ -337,19 +338,75 @@ void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, Pix
 
 // --- screen capture --------------------------------------------------------------------------
 
-std::optional<Texture> GlRenderer::Capture(World& world) {
+bool GlRenderer::CanCapture(World& world) const {
     if (renderedFrame_ != world.Time().frameCount || world_ != &world) {
         world.Log().Write("Screen capture skipped: this frame was not drawn");
-        return std::nullopt;
+        return false;
     }
     if (frame_.width <= 0 || frame_.height <= 0) {
         world.Log().Write("Screen capture skipped: nothing was drawn");
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<Texture> GlRenderer::Capture(World& world) {
+    if (!CanCapture(world)) return std::nullopt;
     // The game's frame only, without the bars around it.
     Texture picture;
     ReadFramebuffer(frame_.x, drawableHeight_ - frame_.y - frame_.height, frame_.width, frame_.height, picture);
     return picture;
+}
+
+std::shared_ptr<const Texture> GlRenderer::CapturePicture(World& world, bool withPixels) {
+    if (!CanCapture(world)) return nullptr;
+    auto picture = std::make_shared<Texture>();
+    const int x = frame_.x, y = drawableHeight_ - frame_.y - frame_.height, w = frame_.width, h = frame_.height;
+    if (withPixels) {
+        ReadFramebuffer(x, y, w, h, *picture);
+    } else {
+        picture->width = w;
+        picture->height = h;
+    }
+    GLint drawn = 0;  // the framebuffer the frame went to: the window's, or a test's own
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawn);
+    const GLuint copy = textures_.Adopt(picture);
+    glBindTexture(GL_TEXTURE_2D, copy);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!copyFramebuffer_) glGenFramebuffers(1, &copyFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFramebuffer_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    // Turned upside down on the way, so that the texture's first row is the picture's top,
+    // as it is for every texture uploaded from pixels.
+    glBlitFramebuffer(x, y, x + w, y + h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    return picture;
+}
+
+std::shared_ptr<const Texture> GlRenderer::ReadPixels(const Texture& picture) {
+    if (picture.Valid()) return std::make_shared<const Texture>(picture);
+    const GLuint name = textures_.Find(picture);
+    if (!name || !copyFramebuffer_ || picture.width <= 0 || picture.height <= 0) return nullptr;
+    GLint drawn = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawn);
+    glBindFramebuffer(GL_FRAMEBUFFER, copyFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    auto pixels = std::make_shared<Texture>();
+    // Its rows are the picture's from the top already: read as they lie, not turned.
+    pixels->width = picture.width;
+    pixels->height = picture.height;
+    pixels->pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->pixels.data());
+    for (std::size_t i = 3; i < pixels->pixels.size(); i += 4) pixels->pixels[i] = 255;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    return pixels;
 }
 
 void GlRenderer::DrawSprites(SpriteList::const_iterator first, SpriteList::const_iterator last) {

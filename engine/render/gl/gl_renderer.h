@@ -57,6 +57,15 @@ public:
     /// The world's frame as this renderer last drew it, without the bars: the platform's
     /// screen capture. Nullopt, with a log line, when this frame of the world was not drawn.
     std::optional<Texture> Capture(World& world);
+    /// The same frame copied into a texture on the GPU, which draws it from there (a
+    /// RawImage showing it costs no upload). Its pixels are read back too when `withPixels`;
+    /// otherwise it holds only its size until ReadPixels. Null, with a log line, when this
+    /// frame was not drawn.
+    std::shared_ptr<const Texture> CapturePicture(World& world, bool withPixels);
+    /// The pixels of a picture CapturePicture kept on the GPU: read back now, a stall of
+    /// the GL worth taking only when they are needed (a share). Null for a texture this
+    /// renderer does not hold.
+    std::shared_ptr<const Texture> ReadPixels(const Texture& picture);
 
     const RenderStats& Stats() const { return stats_; }
     /// The world frame last drawn (-1 before the first), and the size of the game's frame
@@ -80,6 +89,8 @@ private:
         std::size_t sceneIndex;
     };
 
+    /// Whether this frame of the world was drawn and can be captured; logs why not.
+    bool CanCapture(World& world) const;
     /// Reads what the world's registry holds into this frame's lists.
     void Gather(World& world);
     using SpriteList = std::vector<SpriteItem>;
@@ -107,6 +118,7 @@ private:
     GlProgram particleProgram_;
     GLint particleViewProj_ = -1, particleRight_ = -1, particleUp_ = -1;
     GLuint instanceVbo_ = 0;
+    GLuint copyFramebuffer_ = 0;  // for copying the frame into a picture and reading one back
     std::size_t instanceCapacity_ = 0;  // bytes
     GLuint particleVao_ = 0, particleQuadVbo_ = 0;
     GlQuadBatch quads_;

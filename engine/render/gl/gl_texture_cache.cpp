@@ -7,7 +7,7 @@ GlTextureCache::~GlTextureCache() {
 }
 
 GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::uint32_t version) {
-    if (!texture || !texture->Valid()) return 0;
+    if (!texture) return 0;
     Entry* free = nullptr;
     for (Entry& e : entries_) {
         if (e.texture.expired()) {
@@ -15,22 +15,48 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::u
             continue;
         }
         if (e.key != texture.get()) continue;
+        if (e.adopted) return e.name;
+        if (!texture->Valid()) return 0;
         if (e.version != version) {
             e.version = version;
             Upload(e, *texture);
         }
         return e.name;
     }
-    if (!free) {
-        entries_.push_back({});
-        free = &entries_.back();
-        glGenTextures(1, &free->name);
-    }
+    if (!texture->Valid()) return 0;
+    if (!free) free = &FreeEntry();
     free->key = texture.get();
     free->texture = texture;
     free->version = version;
+    free->adopted = false;
     Upload(*free, *texture);
     return free->name;
+}
+
+GlTextureCache::Entry& GlTextureCache::FreeEntry() {
+    for (Entry& e : entries_) {
+        if (e.texture.expired()) return e;
+    }
+    entries_.push_back({});
+    Entry& e = entries_.back();
+    glGenTextures(1, &e.name);
+    return e;
+}
+
+GLuint GlTextureCache::Adopt(const std::shared_ptr<const Texture>& texture) {
+    Entry& e = FreeEntry();
+    e.key = texture.get();
+    e.texture = texture;
+    e.version = 0;
+    e.adopted = true;
+    return e.name;
+}
+
+GLuint GlTextureCache::Find(const Texture& texture) const {
+    for (const Entry& e : entries_) {
+        if (e.key == &texture && !e.texture.expired()) return e.name;
+    }
+    return 0;
 }
 
 void GlTextureCache::Upload(Entry& e, const Texture& texture) {

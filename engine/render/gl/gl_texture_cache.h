@@ -20,6 +20,12 @@ public:
 
     /// The GL name for the texture, uploading it first when needed; 0 for an invalid one.
     GLuint Get(const std::shared_ptr<const Texture>& texture, std::uint32_t version = 0);
+    /// A GL name for `texture` that the caller fills on the GPU (a picture copied there,
+    /// which holds no pixels of its own): it is never uploaded, and is reused once the
+    /// texture has gone.
+    GLuint Adopt(const std::shared_ptr<const Texture>& texture);
+    /// The GL name of a texture adopted or uploaded; 0 when it has none.
+    GLuint Find(const Texture& texture) const;
     /// Textures uploaded since the cache was made.
     std::size_t Uploads() const { return uploads_; }
     std::size_t Size() const { return entries_.size(); }
@@ -30,7 +36,9 @@ private:
         std::weak_ptr<const Texture> texture;
         std::uint32_t version = 0;
         GLuint name = 0;
+        bool adopted = false;
     };
+    Entry& FreeEntry();
     void Upload(Entry& e, const Texture& texture);
 
     std::vector<Entry> entries_;
