@@ -177,6 +177,9 @@ struct Summary {
     int frames = 0;
     const FrameRecord* worst = nullptr;
     double medianMs = 0;
+    /// The most CPU time this thread spent in one frame (maybe another frame than the worst):
+    /// the game's and the driver's own work, which a busy machine does not inflate.
+    double cpuMaxMs = 0;
     int drawCallsMax = 0;
     double drawCallsMean = 0;
     int uploadsMax = 0;
@@ -195,6 +198,7 @@ Summary Summarise(const std::vector<FrameRecord>& frames, const std::function<bo
         ++s.frames;
         ms.push_back(f.ms);
         if (!s.worst || f.ms > s.worst->ms) s.worst = &f;
+        s.cpuMaxMs = std::max(s.cpuMaxMs, f.cpuMs);
         s.drawCallsMax = std::max(s.drawCallsMax, f.drawCalls);
         s.uploadsMax = std::max(s.uploadsMax, f.textureUploads);
         s.textureBytesMax = std::max(s.textureBytesMax, f.textureBytes);
@@ -494,16 +498,16 @@ void PlayThrough(Player& p) {
 double Kb(std::int64_t bytes) { return static_cast<double>(bytes) / 1024.0; }
 
 void PrintHeader() {
-    std::printf("  %-14s %6s %9s %6s %8s %7s %9s %6s %6s %8s %9s %9s\n", "phase", "frames", "worst_ms", "frame",
-                "draw_ms", "cpu_ms", "median_ms", "draws", "mean", "uploads", "tex_kb", "buf_kb");
+    std::printf("  %-14s %6s %9s %6s %8s %7s %9s %11s %6s %6s %8s %9s %9s\n", "phase", "frames", "worst_ms", "frame",
+                "draw_ms", "cpu_ms", "median_ms", "max_cpu_ms", "draws", "mean", "uploads", "tex_kb", "buf_kb");
 }
 
-/// A phase's row: its worst frame (where it was, how much of it the draw), its median, and
-/// the most draw calls, texture uploads and bytes sent in any of its frames.
+/// A phase's row: its worst frame (where it was, how much of it the draw and how much CPU),
+/// its median, and the most CPU, draw calls, texture uploads and bytes sent in any of its frames.
 void PrintRow(const char* name, const Summary& s) {
     const FrameRecord& w = *s.worst;
-    std::printf("  %-14s %6d %9.2f %6d %8.2f %7.2f %9.2f %6d %6.1f %8d %9.1f %9.1f\n", name, s.frames, w.ms, w.index,
-                w.drawMs, w.cpuMs, s.medianMs, s.drawCallsMax, s.drawCallsMean, s.uploadsMax, Kb(s.textureBytesMax),
+    std::printf("  %-14s %6d %9.2f %6d %8.2f %7.2f %9.2f %11.2f %6d %6.1f %8d %9.1f %9.1f\n", name, s.frames, w.ms,
+                w.index, w.drawMs, w.cpuMs, s.medianMs, s.cpuMaxMs, s.drawCallsMax, s.drawCallsMean, s.uploadsMax, Kb(s.textureBytesMax),
                 Kb(s.bufferBytesMax));
 }
 
@@ -558,7 +562,7 @@ void BM_PlaythroughWorstFrame(benchmark::State& state) {
     }
 
     const Summary all = Summarise(frames, [](const FrameRecord&) { return true; });
-    std::printf("Play-through: %d frames, %d deaths. Per phase: the worst frame, the median, the most draw calls"
+    std::printf("Play-through: %d frames, %d deaths. Per phase: the worst frame, the median, the most CPU, draw calls"
                 " (and their mean), texture uploads and KB sent to the GL (textures, buffers) in one frame:\n",
                 all.frames, deaths);
     PrintHeader();
@@ -594,6 +598,7 @@ void BM_PlaythroughWorstFrame(benchmark::State& state) {
     state.counters["worst_ms"] = all.worst->ms;
     state.counters["worst_frame"] = all.worst->index;
     state.counters["worst_phase"] = static_cast<double>(all.worst->phase);
+    state.counters["worst_cpu_ms"] = all.cpuMaxMs;
     state.counters["median_ms"] = all.medianMs;
     state.counters["play_median_ms"] = playMedian;
     state.counters["clear_frame_ms"] = clearMedian;
