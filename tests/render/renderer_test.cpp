@@ -391,6 +391,18 @@ TEST_F(RenderTest, AClearSpriteIsNotDrawn) {
     EXPECT_EQ(renderer->Stats().triangles, bothDrawn - 2) << "one quad fewer";
 }
 
+// A mesh faded all the way out (a tile gone by) changes no pixel either.
+TEST_F(RenderTest, AClearMeshIsNotDrawn) {
+    auto box = MakeBox({1, 1, 1});
+    engine::MeshRenderer* faded = AddMesh("Faded", box.get(), {0, 0, 6}, {1, 0.1f, 0.1f, 0.5f});
+    EXPECT_EQ(DominantChannel(Draw().Pixel(100, 150)), 0);
+    EXPECT_EQ(renderer->Stats().drawCalls, 1);
+    faded->material.color.a = 0;
+    EXPECT_EQ(Draw().Pixel(100, 150), engine::ToRgba8(kClear));
+    EXPECT_EQ(renderer->Stats().drawCalls, 0);
+    EXPECT_EQ(renderer->Stats().triangles, 0);
+}
+
 // A sprite with a negative order is the backdrop, behind every mesh wherever it stands; one
 // with order 0 or more stands in the world (a tile's top) and hides what lies behind it.
 TEST_F(RenderTest, BackdropSpritesGoBehindAndWorldSpritesAreDepthTested) {

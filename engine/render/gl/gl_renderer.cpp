@@ -191,6 +191,7 @@ void GlRenderer::Gather(World& world) {
         }
         const Transform& t = renderer.GetTransform();
         const Color color = TintedColor(renderer.material);
+        if (color.a <= 0) continue;  // faded out: blended, it would change no pixel
         const float depth = Dot(t.Position() - cameraPos_, cameraForward_);
         pool_.Add(*mesh, e.serial, t.Version(), t.LocalToWorld(), color, depth);
     }
@@ -237,6 +238,7 @@ void GlRenderer::Render(World& world, int width, int height) { Render(world, wid
 void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, PixelRect frame) {
     stats_ = {};
     const std::size_t uploadsBefore = textures_.Uploads();
+    const std::int64_t uploadedBefore = textures_.UploadedBytes();
     world_ = &world;
     frame_ = frame;
     drawableHeight_ = drawableHeight;
@@ -334,6 +336,7 @@ void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, Pix
     quads_.Flush();
     glBindVertexArray(0);
     stats_.textureUploads = static_cast<int>(textures_.Uploads() - uploadsBefore);
+    stats_.uploadBytes += textures_.UploadedBytes() - uploadedBefore;
 }
 
 // --- screen capture --------------------------------------------------------------------------

@@ -70,6 +70,7 @@ void GlTextureCache::Upload(Entry& e, const Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ++uploads_;
+    uploadedBytes_ += static_cast<std::int64_t>(texture.pixels.size());
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ public:
     GLuint Find(const Texture& texture) const;
     /// Textures uploaded since the cache was made.
     std::size_t Uploads() const { return uploads_; }
+    /// Pixel bytes those uploads sent.
+    std::int64_t UploadedBytes() const { return uploadedBytes_; }
     std::size_t Size() const { return entries_.size(); }
 
 private:
@@ -43,6 +45,7 @@ private:
 
     std::vector<Entry> entries_;
     std::size_t uploads_ = 0;
+    std::int64_t uploadedBytes_ = 0;
 };
 
 }  // namespace engine
