@@ -85,6 +85,7 @@ bool GlMeshPool::Init(std::string& error) {
     owners_.reserve(512);
     added_.reserve(128);
     free_.reserve(128);
+    dirty_.reserve(512);
     newVertices_.reserve(8192);
     newIndices_.reserve(16384);
     seeThrough_.reserve(64);
@@ -104,6 +105,7 @@ void GlMeshPool::Reset() {
     seeThroughOrder_.clear();
     vertexCount_ = indexCount_ = 0;
     freeVertices_ = 0;
+    std::fill(dirty_.begin(), dirty_.end(), 0);
     dirtyFirst_ = UINT32_MAX;
     dirtyEnd_ = 0;
 }
@@ -198,14 +200,19 @@ void GlMeshPool::WriteRow(std::uint32_t slot, const Mat4& model, Color color) {
     *r++ = color.g;
     *r++ = color.b;
     *r = color.a;
+    MarkDirty(slot);
+}
+
+void GlMeshPool::MarkDirty(std::uint32_t slot) {
+    if (dirty_.size() <= slot) dirty_.resize(slots_.size(), 0);
+    dirty_[slot] = 1;
     dirtyFirst_ = std::min(dirtyFirst_, slot);
     dirtyEnd_ = std::max(dirtyEnd_, slot + 1);
 }
 
 void GlMeshPool::HideRow(std::uint32_t slot) {
     rows_[slot * kFloatsPerSlot + kFloatsPerSlot - 1] = -1;
-    dirtyFirst_ = std::min(dirtyFirst_, slot);
-    dirtyEnd_ = std::max(dirtyEnd_, slot + 1);
+    MarkDirty(slot);
 }
 
 void GlMeshPool::Grow(GLenum target, GLuint& buffer, std::size_t& capacity, std::size_t used, std::size_t bytes) {
@@ -237,6 +244,7 @@ void GlMeshPool::GrowRows(RenderStats& stats) {
     glBindTexture(GL_TEXTURE_2D, rowsTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kRowTexels, textureRows_, 0, GL_RGBA, GL_FLOAT, rows_.data());
     stats.uploadBytes += static_cast<std::int64_t>(rows_.size() * sizeof(float));
+    std::fill(dirty_.begin(), dirty_.end(), 0);
     dirtyFirst_ = UINT32_MAX;
     dirtyEnd_ = 0;
 }
@@ -305,13 +313,22 @@ void GlMeshPool::Upload(RenderStats& stats) {
     GrowRows(stats);  // a new texture sends every row
     if (dirtyFirst_ < dirtyEnd_) {
         glBindTexture(GL_TEXTURE_2D, rowsTexture_);
-        for (std::uint32_t row = dirtyFirst_ / kSlotsPerRow; row * kSlotsPerRow < dirtyEnd_; ++row) {
-            const std::uint32_t first = std::max(dirtyFirst_, row * kSlotsPerRow);
-            const std::uint32_t end = std::min(dirtyEnd_, (row + 1) * kSlotsPerRow);
+        // Each run of changed slots within a texture row goes up alone: the moving props are
+        // few and far apart among the still tiles.
+        for (std::uint32_t first = dirtyFirst_; first < dirtyEnd_;) {
+            if (!dirty_[first]) {
+                ++first;
+                continue;
+            }
+            const std::uint32_t rowEnd = (first / kSlotsPerRow + 1) * kSlotsPerRow;
+            std::uint32_t end = first + 1;
+            while (end < dirtyEnd_ && end < rowEnd && dirty_[end]) ++end;
             glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>((first % kSlotsPerRow) * kTexelsPerSlot),
-                            static_cast<GLint>(row), static_cast<GLsizei>((end - first) * kTexelsPerSlot), 1, GL_RGBA,
-                            GL_FLOAT, &rows_[first * kFloatsPerSlot]);
+                            static_cast<GLint>(first / kSlotsPerRow), static_cast<GLsizei>((end - first) * kTexelsPerSlot),
+                            1, GL_RGBA, GL_FLOAT, &rows_[first * kFloatsPerSlot]);
             stats.uploadBytes += static_cast<std::int64_t>((end - first) * kFloatsPerSlot * sizeof(float));
+            std::fill(dirty_.begin() + first, dirty_.begin() + end, 0);
+            first = end;
         }
         glBindTexture(GL_TEXTURE_2D, 0);
     }

@@ -79,6 +79,7 @@ private:
     void Release(std::uint32_t index);
     void WriteRow(std::uint32_t slot, const Mat4& model, Color color);
     void HideRow(std::uint32_t slot);
+    void MarkDirty(std::uint32_t slot);
     void Reset();
     /// Grows a GL buffer to hold `bytes`, keeping what it holds.
     static void Grow(GLenum target, GLuint& buffer, std::size_t& capacity, std::size_t used, std::size_t bytes);
@@ -102,7 +103,8 @@ private:
     std::vector<Owner> added_;   // new owners of this frame
     std::vector<std::uint32_t> free_;
     std::vector<float> rows_;  // per slot: the model's three rows, then the colour
-    std::uint32_t dirtyFirst_ = UINT32_MAX, dirtyEnd_ = 0;  // slots whose rows changed
+    std::uint32_t dirtyFirst_ = UINT32_MAX, dirtyEnd_ = 0;  // the span of slots whose rows changed
+    std::vector<std::uint8_t> dirty_;                       // and which of them did
     std::vector<Vertex> newVertices_;  // made this frame, to send
     std::vector<std::uint32_t> newIndices_;
     std::vector<SeeThroughItem> seeThrough_;        // this frame's, sorted in Upload
