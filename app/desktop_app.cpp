@@ -10,6 +10,7 @@
 #include "app/autoplay_bot.h"
 #include "app/desktop_replay.h"
 #include "app/state_report.h"
+#include "content/art_ahead.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
@@ -67,6 +68,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     std::unique_ptr<AutoplayBot> bot;
     if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed, options.botLevel);
     engine::FrameDriver driver(world);
+    content::ArtAhead ahead;
     if (bot) driver.beforeStep = [&bot](engine::World& w) { bot->BeforeStep(w); };
 
     for (long frame = 1;; ++frame) {
@@ -78,6 +80,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         const bool going = engine::RunFrame(world, *platform, driver);
         if (asked.state) std::cout << StateReport(world, bot ? ToString(bot->Level()) : nullptr) << std::endl;
         if (!going || last) break;
+        ahead.Paint(world);
     }
     // The last frame's picture (a --shot, a death) may still be on its way to its file: it
     // lands, or says why not, before the game goes.
