@@ -10,6 +10,7 @@
 #include "app/autoplay_bot.h"
 #include "app/desktop_replay.h"
 #include "app/state_report.h"
+#include "content/art/startup_art.h"
 #include "content/art_ahead.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
@@ -41,6 +42,8 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
             return 2;
         }
     }
+    // The first frame's art is painted while the window opens.
+    content::art::StartupArt startupArt = content::art::StartupArt::Begin();
     engine::SdlPlatform::Options window;
     window.dataFolder = options.dataDir;
     window.fixedSteps = !options.replay.empty();
@@ -60,6 +63,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
                                          std::chrono::steady_clock::now().time_since_epoch().count());
     world.Rng().Seed(seed);
     content::Install(world);
+    startupArt.Install(world.Assets());
     if (!LoadFirstScene(world, options.scene)) {
         err << "hop: there is no scene " << options.scene << "\n";
         return 2;

@@ -99,6 +99,11 @@ std::string AheadPath(std::string_view path) {
 
 std::span<const std::string_view> GameMeshNames() { return kMeshNames; }
 
+std::unique_ptr<engine::Font> BakeGameFont(bool bold, const engine::LogSink& log) {
+    if (bold) return BakeFont({kDejaVuSansBold, kDejaVuSansBoldSize}, "DejaVu Sans Bold", kFontPixelSize, log);
+    return BakeFont({kDejaVuSans, kDejaVuSansSize}, "DejaVu Sans", kFontPixelSize, log);
+}
+
 void RegisterArt(engine::Resources& res, engine::LogSink log) {
     for (const MeshRecipe& m : kMeshes) {
         res.Register(MeshPath(m.name), [make = m.make]() -> std::unique_ptr<engine::Asset> { return make(); });
@@ -122,12 +127,8 @@ void RegisterArt(engine::Resources& res, engine::LogSink log) {
     const std::string splash[] = {"Splash"};
     RegisterAtlasSprites(res, kSplashDiscAtlas, splash, "Discs/");
 
-    res.Register(std::string(kRegularFont), [log]() -> std::unique_ptr<engine::Asset> {
-        return BakeFont({kDejaVuSans, kDejaVuSansSize}, "DejaVu Sans", kFontPixelSize, log);
-    });
-    res.Register(std::string(kBoldFont), [log]() -> std::unique_ptr<engine::Asset> {
-        return BakeFont({kDejaVuSansBold, kDejaVuSansBoldSize}, "DejaVu Sans Bold", kFontPixelSize, log);
-    });
+    res.Register(std::string(kRegularFont), [log]() -> std::unique_ptr<engine::Asset> { return BakeGameFont(false, log); });
+    res.Register(std::string(kBoldFont), [log]() -> std::unique_ptr<engine::Asset> { return BakeGameFont(true, log); });
 }
 
 engine::Mesh* LoadMesh(engine::World& world, std::string_view name) {

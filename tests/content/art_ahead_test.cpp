@@ -8,6 +8,7 @@
 #include "content/art/art_assets.h"
 #include "content/art/painting_ahead.h"
 #include "content/art/song_discs.h"
+#include "content/art/startup_art.h"
 #include "content/art/sprite_atlas.h"
 #include "content/art/ui_sprites.h"
 #include "content/art_ahead.h"
@@ -94,6 +95,33 @@ TEST(ArtInSlices, ABackgroundPaintedInSlicesIsTheBackgroundPaintedInOneGo) {
         EXPECT_EQ(sliced.height, whole.height);
         EXPECT_TRUE(sliced.pixels == whole.pixels) << "the slices painted other pixels";
     }
+}
+
+TEST(ArtInSlices, TheStartUpArtPaintedOnAWorkerIsTheArtTheRegistryPaints) {
+    art::StartupArt early = art::StartupArt::Begin();
+    engine::Resources ahead, onDemand;
+    std::vector<std::string> log;
+    art::RegisterArt(ahead, [&log](engine::LogCode, std::string_view line) { log.emplace_back(line); });
+    art::RegisterArt(onDemand, {});
+    early.Install(ahead);
+    const auto* disc = ahead.Load<art::SpriteAtlas>(art::kSplashDiscAtlas);
+    ASSERT_NE(disc, nullptr);
+    ExpectSameAtlas(*disc, *onDemand.Load<art::SpriteAtlas>(art::kSplashDiscAtlas));
+    for (std::string_view path : {art::kRegularFont, art::kBoldFont}) {
+        SCOPED_TRACE(path);
+        const auto* font = ahead.Load<engine::Font>(path);
+        const auto* baked = onDemand.Load<engine::Font>(path);
+        ASSERT_TRUE(font && baked && font->atlas && baked->atlas);
+        EXPECT_EQ(font->name, baked->name);
+        EXPECT_EQ(font->lineHeight, baked->lineHeight);
+        EXPECT_TRUE(font->atlas->pixels == baked->atlas->pixels);
+        EXPECT_EQ(font->LineWidth("Hop with the music", 48), baked->LineWidth("Hop with the music", 48));
+    }
+    // The sprite the scene shows comes from the atlas painted early.
+    const auto* sprite = ahead.Load<engine::Sprite>(art::kSplashDisc);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->texture, disc->texture);
+    EXPECT_TRUE(log.empty());
 }
 
 // --- painting ahead in a game ------------------------------------------------------------------
