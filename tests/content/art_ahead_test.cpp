@@ -88,6 +88,7 @@ TEST(ArtInSlices, ABackgroundPaintedInSlicesIsTheBackgroundPaintedInOneGo) {
         int slices = 0;
         while (painting.PaintSlice()) ++slices;
         EXPECT_GT(slices, 10) << "painted in too few slices to share frames";
+        EXPECT_TRUE(painting.Done());
         const engine::Texture sliced = painting.Finish();
         const engine::Texture whole = content::PaintBackground(c.song, c.layer, c.width, c.height);
         ASSERT_TRUE(sliced.Valid());
