@@ -24,6 +24,7 @@
 #include "content/characters.h"
 #include "content/scenes.h"
 #include "engine/core/world.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/offscreen_gl_context.h"
 #include "engine/storage/stored_settings.h"
@@ -107,6 +108,28 @@ BENCHMARK_CAPTURE(BM_Make, Fonts, {std::string(art::kRegularFont), std::string(a
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Make, TileTop, {"Tiles/Top"})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Make, Backgrounds17, {"BG/17/bg1", "BG/17/bg2", "BG/17/bg3"})->Unit(benchmark::kMillisecond);
+
+// --- the other way: pictures made at build time and embedded --------------------------------
+
+/// What embedding a piece as a PNG would cost instead of painting it: its bytes and gzip'd
+/// bytes (what a download weighs) and the time to decode it at start.
+void BM_DecodeEmbedded(benchmark::State& state, std::function<engine::Texture()> paint) {
+    const engine::Texture picture = paint();
+    std::vector<std::uint8_t> png;
+    if (!engine::EncodePng(picture, png)) {
+        state.SkipWithError("could not encode");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(engine::DecodeImage(png));
+    state.counters["png_bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK_CAPTURE(BM_DecodeEmbedded, DiscAtlas, [] { return *art::MakeDiscAtlas()->texture; })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeEmbedded, UiAtlas, [] { return *art::MakeUiAtlas()->texture; })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeEmbedded, SplashDisc, [] { return *art::MakeSplashDiscAtlas()->texture; })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeEmbedded, Background17, [] { return hop::content::PaintBackground(17, 0); })
+    ->Unit(benchmark::kMillisecond);
 
 // --- the longest slice of each piece painted ahead -------------------------------------------
 
