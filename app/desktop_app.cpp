@@ -10,6 +10,8 @@
 #include "app/autoplay_bot.h"
 #include "app/desktop_replay.h"
 #include "app/state_report.h"
+#include "content/art/startup_art.h"
+#include "content/art_ahead.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
@@ -40,6 +42,8 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
             return 2;
         }
     }
+    // The first frame's art is painted while the window opens.
+    content::art::StartupArt startupArt = content::art::StartupArt::Begin();
     engine::SdlPlatform::Options window;
     window.dataFolder = options.dataDir;
     window.fixedSteps = !options.replay.empty();
@@ -59,6 +63,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
                                          std::chrono::steady_clock::now().time_since_epoch().count());
     world.Rng().Seed(seed);
     content::Install(world);
+    startupArt.Install(world.Assets());
     if (!LoadFirstScene(world, options.scene)) {
         err << "hop: there is no scene " << options.scene << "\n";
         return 2;
@@ -67,6 +72,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     std::unique_ptr<AutoplayBot> bot;
     if (options.autoplay) bot = std::make_unique<AutoplayBot>(seed, options.botLevel);
     engine::FrameDriver driver(world);
+    content::ArtAhead ahead;
     if (bot) driver.beforeStep = [&bot](engine::World& w) { bot->BeforeStep(w); };
 
     for (long frame = 1;; ++frame) {
@@ -78,6 +84,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
         const bool going = engine::RunFrame(world, *platform, driver);
         if (asked.state) std::cout << StateReport(world, bot ? ToString(bot->Level()) : nullptr) << std::endl;
         if (!going || last) break;
+        ahead.Paint(world);
     }
     // The last frame's picture (a --shot, a death) may still be on its way to its file: it
     // lands, or says why not, before the game goes.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/art/slices.h"
 #include "content/song_catalogue.h"
 #include "engine/core/random.h"
 
@@ -52,6 +53,11 @@ struct PixelBox {
     int x0, x1, y0, y1;
 };
 
+/// Rows from..to-1 of a picture: the share of a pass one slice paints.
+struct Rows {
+    int from, to;
+};
+
 /// A float picture; every primitive blends into it.
 class Picture {
 public:
@@ -79,9 +85,8 @@ public:
         p = {1 - (1 - p.r) * (1 - c.r * a), 1 - (1 - p.g) * (1 - c.g * a), 1 - (1 - p.b) * (1 - c.b * a)};
     }
 
-    engine::Texture ToTexture() const {
-        engine::Texture t(w_, h_);
-        for (int y = 0; y < h_; ++y) {
+    void CopyTo(engine::Texture& t, Rows rows) const {
+        for (int y = rows.from; y < rows.to; ++y) {
             for (int x = 0; x < w_; ++x) {
                 const Rgb& p = px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)];
                 // A little ordered noise keeps the long gradients free of bands.
@@ -90,7 +95,6 @@ public:
                 t.SetPixel(x, y, engine::ToRgba8({p.r + dither, p.g + dither, p.b + dither, 1}));
             }
         }
-        return t;
     }
 
 private:
@@ -289,20 +293,20 @@ Look LookOf(int song, int layer) {
 
 // --- primitives --------------------------------------------------------------------------
 
-void PaintSky(Picture& p, const Look& k) {
-    for (int y = 0; y < p.H(); ++y) {
+void PaintSky(Picture& p, const Look& k, Rows rows) {
+    for (int y = rows.from; y < rows.to; ++y) {
         const float t = (static_cast<float>(y) + 0.5f) / p.Hf();
         const Rgb c = t < k.midAt ? Mix(k.top, k.mid, Smooth(0, k.midAt, t)) : Mix(k.mid, k.bottom, Smooth(k.midAt, 1, t));
         for (int x = 0; x < p.W(); ++x) p.At(x, y) = c;
     }
 }
 
-void PaintSun(Picture& p, const Look& k) {
+void PaintSun(Picture& p, const Look& k, Rows rows) {
     if (k.sun == SunKind::None) return;
     const float cx = k.sunX * p.Wf(), cy = k.sunY * p.Hf(), r = k.sunR * p.Wf();
     const float reach = k.sun == SunKind::Glow ? r * 2.2f : r * 2.6f;
     const PixelBox box = p.Box(cx - reach, cx + reach, cy - reach, cy + reach);
-    for (int y = box.y0; y <= box.y1; ++y) {
+    for (int y = std::max(box.y0, rows.from); y <= std::min(box.y1, rows.to - 1); ++y) {
         for (int x = box.x0; x <= box.x1; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
             const float d = std::sqrt(dx * dx + dy * dy);
@@ -344,19 +348,33 @@ void PaintStars(Picture& p, const Look& k, engine::Random& rng) {
     }
 }
 
-void PaintBeams(Picture& p, const Look& k, engine::Random& rng) {
-    if (k.beams <= 0) return;
+/// Where the beams point: drawn before any of them is painted, so the draws keep their order.
+struct Beams {
     float angles[12];
-    const int n = std::min(k.beams, 12);
+    int n = 0;
+};
+
+Beams AimBeams(const Look& k, engine::Random& rng) {
+    Beams b;
+    if (k.beams <= 0) return b;
+    float* angles = b.angles;
+    const int n = b.n = std::min(k.beams, 12);
     // Beams fan out from their source towards the far side of the picture.
     const float towards = k.beamY > 0.5f ? -kHalfPi : kHalfPi;
     for (int i = 0; i < n; ++i) {
         const float spread = (static_cast<float>(i) + 0.5f) / static_cast<float>(n) - 0.5f;
         angles[i] = towards + spread * 2.0f + rng.Range(-0.08f, 0.08f);
     }
+    return b;
+}
+
+void PaintBeams(Picture& p, const Look& k, const Beams& b, Rows rows) {
+    if (b.n <= 0) return;
+    const float* angles = b.angles;
+    const int n = b.n;
     const float ox = k.beamX * p.Wf(), oy = k.beamY * p.Hf();
     const float width = 0.06f;
-    for (int y = 0; y < p.H(); ++y) {
+    for (int y = rows.from; y < rows.to; ++y) {
         for (int x = 0; x < p.W(); ++x) {
             const float dx = static_cast<float>(x) - ox, dy = static_cast<float>(y) - oy;
             const float angle = std::atan2(dy, dx);
@@ -394,10 +412,10 @@ void PaintClouds(Picture& p, const Look& k, engine::Random& rng) {
     }
 }
 
-void PaintStripes(Picture& p, const Look& k) {
+void PaintStripes(Picture& p, const Look& k, Rows rows) {
     if (k.stripes <= 0) return;
     const float period = p.Wf() * 0.22f;
-    for (int y = 0; y < p.H(); ++y) {
+    for (int y = rows.from; y < rows.to; ++y) {
         for (int x = 0; x < p.W(); ++x) {
             const float u = std::fmod(static_cast<float>(x) + static_cast<float>(y) * 0.6f, period) / period;
             const float a = Smooth(0.0f, 0.15f, u) * Smooth(0.5f, 0.35f, u);
@@ -463,12 +481,12 @@ void RangeHeights(const Range& r, Picture& p, engine::Random& rng, std::vector<f
     }
 }
 
-void PaintRange(Picture& p, const Look& k, const Range& r, engine::Random& rng, std::vector<float>& top) {
+/// The range's body below its top edge, in `rows`.
+void PaintRangeBody(Picture& p, const Look& k, const Range& r, const std::vector<float>& top, Rows rows) {
     if (r.kind == Skyline::None) return;
-    RangeHeights(r, p, rng, top);
     for (int x = 0; x < p.W(); ++x) {
         const float t = top[static_cast<std::size_t>(x)];
-        for (int y = std::max(0, static_cast<int>(t) - 1); y < p.H(); ++y) {
+        for (int y = std::max({0, static_cast<int>(t) - 1, rows.from}); y < rows.to; ++y) {
             const float cover = std::clamp(static_cast<float>(y) + 1 - t, 0.0f, 1.0f);
             // A rim of light along the top, then a gentle darkening downwards.
             const float depth = (static_cast<float>(y) - t) / p.Hf();
@@ -477,7 +495,11 @@ void PaintRange(Picture& p, const Look& k, const Range& r, engine::Random& rng, 
             p.Blend(x, y, c, cover);
         }
     }
-    if (!r.windows) return;
+}
+
+/// The lit windows of a city range, drawn in one go: each takes its draws as it comes.
+void PaintRangeWindows(Picture& p, const Look& k, const Range& r, engine::Random& rng, const std::vector<float>& top) {
+    if (r.kind == Skyline::None || !r.windows) return;
     const int cell = std::max(3, p.W() / 60);
     for (int y = 0; y < p.H(); y += cell * 2) {
         for (int x = 0; x < p.W(); x += cell * 2) {
@@ -493,11 +515,11 @@ void PaintRange(Picture& p, const Look& k, const Range& r, engine::Random& rng, 
     }
 }
 
-void PaintGrid(Picture& p, const Look& k) {
+void PaintGrid(Picture& p, const Look& k, Rows rows) {
     if (!k.grid) return;
     const float horizon = k.gridAt * p.Hf();
     const float cx = p.Wf() * 0.5f;
-    for (int y = static_cast<int>(horizon); y < p.H(); ++y) {
+    for (int y = std::max(static_cast<int>(horizon), rows.from); y < rows.to; ++y) {
         const float depth = (static_cast<float>(y) - horizon) / (p.Hf() - horizon);  // 0 far, 1 near
         if (depth <= 0) continue;
         // Horizontal lines crowd towards the horizon; vertical ones meet at its centre.
@@ -540,8 +562,8 @@ void PaintBokeh(Picture& p, const Look& k, engine::Random& rng) {
     }
 }
 
-void PaintVignette(Picture& p) {
-    for (int y = 0; y < p.H(); ++y) {
+void PaintVignette(Picture& p, Rows rows) {
+    for (int y = rows.from; y < rows.to; ++y) {
         for (int x = 0; x < p.W(); ++x) {
             const float dx = (static_cast<float>(x) / p.Wf() - 0.5f) * 1.6f, dy = static_cast<float>(y) / p.Hf() - 0.5f;
             const float a = Smooth(0.45f, 1.0f, std::sqrt(dx * dx + dy * dy)) * 0.18f;
@@ -568,24 +590,158 @@ engine::Color ThemeBarColor(int song) {
     return {c.r * kDim, c.g * kDim, c.b * kDim, 1};
 }
 
+namespace {
+
+/// The passes of a picture, in the order they are painted; a range's three passes come once
+/// for each range.
+enum class Pass : std::uint8_t {
+    Sky, Sun, StarsAndAim, Beams, Clouds, Stripes, RangeTop, RangeBody, RangeWindows, Grid, Bokeh, Vignette,
+    Texture, Copy, Done
+};
+
+/// Passes that touch every pixel go in bands of rows; those that draw from the random
+/// sequence (and the quick ones) go whole.
+bool Banded(Pass pass) {
+    switch (pass) {
+        case Pass::StarsAndAim:
+        case Pass::Clouds:
+        case Pass::RangeTop:
+        case Pass::RangeWindows:
+        case Pass::Bokeh:
+        case Pass::Texture:
+        case Pass::Done: return false;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+struct BackgroundPainting::State {
+    Look look;
+    Picture picture;
+    engine::Random rng;
+    int band;
+    Pass pass = Pass::Sky;
+    std::uint8_t range = 0;  ///< the range the range passes paint
+    int from = 0;            ///< the first row of the slice to come
+    engine::Texture texture{};
+    Beams beams{};
+    std::vector<float> top{};
+
+    /// Whether this picture has the pass at all.
+    bool Has(Pass p) const {
+        switch (p) {
+            case Pass::Sun: return look.sun != SunKind::None;
+            case Pass::Beams: return look.beams > 0;
+            case Pass::Stripes: return look.stripes > 0;
+            case Pass::RangeTop:
+            case Pass::RangeBody:
+            case Pass::RangeWindows: return look.ranges[range].kind != Skyline::None;
+            case Pass::Grid: return look.grid;
+            default: return true;
+        }
+    }
+    /// On to the next pass the picture has.
+    void NextPass() {
+        from = 0;
+        do {
+            if (pass == Pass::RangeWindows && range + 1 < static_cast<int>(std::size(look.ranges))) {
+                ++range;
+                pass = Pass::RangeTop;
+            } else {
+                pass = static_cast<Pass>(static_cast<int>(pass) + 1);
+            }
+        } while (pass != Pass::Done && !Has(pass));
+    }
+    void Paint(Rows rows) {
+        Picture& p = picture;
+        const Look& k = look;
+        const Range& r = k.ranges[range];
+        switch (pass) {
+            case Pass::Sky: PaintSky(p, k, rows); break;
+            case Pass::Sun: PaintSun(p, k, rows); break;
+            case Pass::StarsAndAim:
+                PaintStars(p, k, rng);
+                beams = AimBeams(k, rng);
+                break;
+            case Pass::Beams: PaintBeams(p, k, beams, rows); break;
+            case Pass::Clouds: PaintClouds(p, k, rng); break;
+            case Pass::Stripes: PaintStripes(p, k, rows); break;
+            case Pass::RangeTop: RangeHeights(r, p, rng, top); break;
+            case Pass::RangeBody: PaintRangeBody(p, k, r, top, rows); break;
+            case Pass::RangeWindows: PaintRangeWindows(p, k, r, rng, top); break;
+            case Pass::Grid: PaintGrid(p, k, rows); break;
+            case Pass::Bokeh: PaintBokeh(p, k, rng); break;
+            case Pass::Vignette: PaintVignette(p, rows); break;
+            case Pass::Texture: texture = engine::Texture(p.W(), p.H()); break;
+            case Pass::Copy: p.CopyTo(texture, rows); break;
+            case Pass::Done: break;
+        }
+    }
+};
+
+BackgroundPainting::BackgroundPainting(int song, int layer, int width, int height) {
+    song = std::clamp(song, 0, kSongCount - 1);
+    layer = std::clamp(layer, 0, 2);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    const int band = art::RowsPerSlice(width);
+    state_.reset(new State{LookOf(song, layer), Picture(width, height),
+                           engine::Random(static_cast<std::uint64_t>(song) * 3u + static_cast<std::uint64_t>(layer) + 1000u),
+                           band});
+}
+
+BackgroundPainting::~BackgroundPainting() = default;
+
+bool BackgroundPainting::PaintSlice() {
+    State& s = *state_;
+    if (s.pass == Pass::Done) return false;
+    const int height = s.picture.H();
+    if (!Banded(s.pass)) {
+        s.Paint({0, height});
+        s.NextPass();
+        return true;
+    }
+    s.Paint({s.from, std::min(height, s.from + s.band)});
+    s.from += s.band;
+    if (s.from >= height) s.NextPass();
+    return true;
+}
+
+bool BackgroundPainting::Done() const { return state_->pass == Pass::Done; }
+
+engine::Texture BackgroundPainting::Finish() {
+    while (PaintSlice()) {
+    }
+    return std::move(state_->texture);
+}
+
 engine::Texture PaintBackground(int song, int layer, int width, int height) {
     song = std::clamp(song, 0, kSongCount - 1);
     layer = std::clamp(layer, 0, 2);
     const Look k = LookOf(song, layer);
     Picture p(std::max(1, width), std::max(1, height));
+    const Rows all{0, p.H()};
     engine::Random rng(static_cast<std::uint64_t>(song) * 3u + static_cast<std::uint64_t>(layer) + 1000u);
     std::vector<float> top;
-    PaintSky(p, k);
-    PaintSun(p, k);
+    PaintSky(p, k, all);
+    PaintSun(p, k, all);
     PaintStars(p, k, rng);
-    PaintBeams(p, k, rng);
+    PaintBeams(p, k, AimBeams(k, rng), all);
     PaintClouds(p, k, rng);
-    PaintStripes(p, k);
-    for (const Range& r : k.ranges) PaintRange(p, k, r, rng, top);
-    PaintGrid(p, k);
+    PaintStripes(p, k, all);
+    for (const Range& r : k.ranges) {
+        if (r.kind == Skyline::None) continue;
+        RangeHeights(r, p, rng, top);
+        PaintRangeBody(p, k, r, top, all);
+        PaintRangeWindows(p, k, r, rng, top);
+    }
+    PaintGrid(p, k, all);
     PaintBokeh(p, k, rng);
-    PaintVignette(p);
-    return p.ToTexture();
+    PaintVignette(p, all);
+    engine::Texture t(p.W(), p.H());
+    p.CopyTo(t, all);
+    return t;
 }
 
 std::array<Color, 3> ThemeTileColors(int song) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
@@ -14,6 +15,24 @@ inline constexpr int kBackgroundHeight = 640;
 /// a sky, a sun or moon, lights and the skyline its genre calls for. The same song and
 /// layer always give the same picture, at any size.
 engine::Texture PaintBackground(int song, int layer, int width = kBackgroundWidth, int height = kBackgroundHeight);
+
+/// The same picture as PaintBackground, painted a slice at a time (a band of rows of one
+/// pass, or one pass that draws from the random sequence), so that it can be painted ahead
+/// in the time frames leave over.
+class BackgroundPainting {
+public:
+    BackgroundPainting(int song, int layer, int width = kBackgroundWidth, int height = kBackgroundHeight);
+    ~BackgroundPainting();
+    /// Paints the next slice; false when the picture was whole already.
+    bool PaintSlice();
+    bool Done() const;
+    /// Paints what is left and hands the picture out; call once.
+    engine::Texture Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 /// The song's three tile colours, colour i for background layer i: bright, and apart from
 /// the picture behind the track in hue and brightness so the tiles read against it.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/art/game_meshes.h"
+#include "content/art/painting_ahead.h"
 #include "content/background_art.h"
 #include "content/song_catalogue.h"
 #include "engine/core/template_asset.h"
@@ -38,10 +39,13 @@ void RegisterThemes(engine::Resources& resources) {
     for (int song = 0; song < kSongCount; ++song) {
         for (int layer = 0; layer < 3; ++layer) {
             std::string path = BgChanger::BackgroundPath(song, layer);
-            resources.Register(path, [path, song, layer] {
-                return std::make_unique<engine::Sprite>(path, kBackgroundWidth, kBackgroundHeight,
-                                                        [song, layer] { return PaintBackground(song, layer); });
-            });
+            // A sprite painted when first drawn, or ahead of that in slices.
+            auto sprite = [path](auto paint) -> std::unique_ptr<engine::Asset> {
+                return std::make_unique<engine::Sprite>(path, kBackgroundWidth, kBackgroundHeight, paint);
+            };
+            art::RegisterPainted<BackgroundPainting>(
+                resources, path, [song, layer] { return std::make_unique<BackgroundPainting>(song, layer); },
+                [song, layer] { return PaintBackground(song, layer); }, sprite);
         }
         resources.Register(BgChanger::ColorsPath(song), [song] {
             return std::make_unique<engine::TemplateAsset>(engine::Template{"Colors", [song](World& w) {

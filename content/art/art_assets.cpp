@@ -6,6 +6,7 @@
 #include "content/art/embedded_fonts.h"
 #include "content/art/font_baker.h"
 #include "content/art/game_meshes.h"
+#include "content/art/painting_ahead.h"
 #include "content/art/song_discs.h"
 #include "content/art/sprite_atlas.h"
 #include "content/art/ui_sprites.h"
@@ -90,7 +91,18 @@ std::string DiscPath(int songNumber) {
     return path;
 }
 
+std::string AheadPath(std::string_view path) {
+    std::string ahead = "Ahead/";
+    ahead += path;
+    return ahead;
+}
+
 std::span<const std::string_view> GameMeshNames() { return kMeshNames; }
+
+std::unique_ptr<engine::Font> BakeGameFont(bool bold, const engine::LogSink& log) {
+    if (bold) return BakeFont({kDejaVuSansBold, kDejaVuSansBoldSize}, "DejaVu Sans Bold", kFontPixelSize, log);
+    return BakeFont({kDejaVuSans, kDejaVuSansSize}, "DejaVu Sans", kFontPixelSize, log);
+}
 
 void RegisterArt(engine::Resources& res, engine::LogSink log) {
     for (const MeshRecipe& m : kMeshes) {
@@ -101,12 +113,13 @@ void RegisterArt(engine::Resources& res, engine::LogSink log) {
                      [design]() -> std::unique_ptr<engine::Asset> { return MakeCharacterMesh(design); });
     }
 
-    res.Register(std::string(kUiAtlas), []() -> std::unique_ptr<engine::Asset> { return MakeUiAtlas(); });
+    const auto atlas = [](auto finish) -> std::unique_ptr<engine::Asset> { return finish(); };
+    RegisterPainted<AtlasPainting>(res, std::string(kUiAtlas), BeginUiAtlas, MakeUiAtlas, atlas);
     std::vector<std::string> uiNames;
     for (std::string_view name : UiSpriteNames()) uiNames.emplace_back(name);
     RegisterAtlasSprites(res, kUiAtlas, uiNames, "UI/");
 
-    res.Register(std::string(kDiscAtlas), []() -> std::unique_ptr<engine::Asset> { return MakeDiscAtlas(); });
+    RegisterPainted<AtlasPainting>(res, std::string(kDiscAtlas), BeginDiscAtlas, MakeDiscAtlas, atlas);
     std::vector<std::string> discNames;
     for (int n = 0; n < kSongCount; ++n) discNames.push_back(std::to_string(n));
     RegisterAtlasSprites(res, kDiscAtlas, discNames, "Discs/");
@@ -114,12 +127,8 @@ void RegisterArt(engine::Resources& res, engine::LogSink log) {
     const std::string splash[] = {"Splash"};
     RegisterAtlasSprites(res, kSplashDiscAtlas, splash, "Discs/");
 
-    res.Register(std::string(kRegularFont), [log]() -> std::unique_ptr<engine::Asset> {
-        return BakeFont({kDejaVuSans, kDejaVuSansSize}, "DejaVu Sans", kFontPixelSize, log);
-    });
-    res.Register(std::string(kBoldFont), [log]() -> std::unique_ptr<engine::Asset> {
-        return BakeFont({kDejaVuSansBold, kDejaVuSansBoldSize}, "DejaVu Sans Bold", kFontPixelSize, log);
-    });
+    res.Register(std::string(kRegularFont), [log]() -> std::unique_ptr<engine::Asset> { return BakeGameFont(false, log); });
+    res.Register(std::string(kBoldFont), [log]() -> std::unique_ptr<engine::Asset> { return BakeGameFont(true, log); });
 }
 
 engine::Mesh* LoadMesh(engine::World& world, std::string_view name) {

@@ -43,6 +43,9 @@ std::string DiscPath(int songNumber);
 /// The names of the game's meshes under "Meshes/" (the characters' come from the roster).
 std::span<const std::string_view> GameMeshNames();
 
+/// The game's typeface (DejaVu Sans), regular or bold, baked at kFontPixelSize.
+std::unique_ptr<engine::Font> BakeGameFont(bool bold, const engine::LogSink& log);
+
 /// Registers every generated mesh, sprite, disc and font under its path. Nothing is made
 /// until it is first loaded; sprites of one atlas share its texture, painted once.
 /// `log` hears of art that could not be made.

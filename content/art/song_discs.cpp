@@ -125,15 +125,21 @@ DiscLook DiscLookOf(int songNumber, const SongInfo& song) {
     return look;
 }
 
-std::unique_ptr<SpriteAtlas> MakeDiscAtlas() {
+namespace {
+std::vector<SpriteRecipe> DiscRecipes() {
     std::vector<SpriteRecipe> recipes;
     const auto& songs = Songs();
     for (int n = 0; n < kSongCount; ++n) {
         const DiscLook look = DiscLookOf(n, songs[static_cast<std::size_t>(n)]);
         recipes.push_back({std::to_string(n), kDisc, kDisc, [look](SpritePainter& p) { PaintDisc(p, look); }});
     }
-    return SpriteAtlas::Paint("Discs", std::move(recipes), 2048, 4);
+    return recipes;
 }
+}  // namespace
+
+std::unique_ptr<SpriteAtlas> MakeDiscAtlas() { return SpriteAtlas::Paint("Discs", DiscRecipes(), 2048, 4); }
+
+std::unique_ptr<AtlasPainting> BeginDiscAtlas() { return std::make_unique<AtlasPainting>("Discs", DiscRecipes(), 2048, 4); }
 
 std::unique_ptr<SpriteAtlas> MakeSplashDiscAtlas() {
     constexpr int kSplashSong = 17;

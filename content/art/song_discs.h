@@ -19,6 +19,8 @@ DiscLook DiscLookOf(int songNumber, const SongInfo& song);
 
 /// The discs of all songs in one atlas; the disc of song n is the region named n.
 std::unique_ptr<SpriteAtlas> MakeDiscAtlas();
+/// The same atlas, to be painted a slice at a time.
+std::unique_ptr<AtlasPainting> BeginDiscAtlas();
 /// Song 17's disc alone, the region named "Splash": what the start-up and loading screens spin.
 std::unique_ptr<SpriteAtlas> MakeSplashDiscAtlas();
 

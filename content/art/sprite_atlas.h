@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,28 @@ class SpriteAtlas : public engine::Asset {
 
     /// The region of the named sprite, or null.
     const engine::Rect* Find(std::string_view sprite) const;
+};
+
+/// An atlas painted a slice at a time (a band of rows of one sprite), so that it can be
+/// painted ahead in the time frames leave over; the same pixels as SpriteAtlas::Paint.
+class AtlasPainting {
+public:
+    /// Packs the recipes as SpriteAtlas::Paint does; painting waits for the slices.
+    AtlasPainting(std::string name, std::vector<SpriteRecipe> recipes, int width, int padding);
+    /// Paints the next slice; false when the atlas was whole already.
+    bool PaintSlice();
+    bool Done() const;
+    /// Paints what is left and hands the atlas out; call once.
+    std::unique_ptr<SpriteAtlas> Finish();
+
+private:
+    std::unique_ptr<SpriteAtlas> atlas_;
+    std::vector<SpriteRecipe> recipes_;
+    // Slices go: the texture made, filled clear in bands of rows, then each sprite in bands.
+    std::shared_ptr<engine::Texture> texture_;
+    int width_ = 0, height_ = 0;
+    std::size_t recipe_ = 0;  ///< the sprite being painted
+    int row_ = 0;             ///< its next row
 };
 
 }  // namespace hop::content::art

@@ -11,11 +11,15 @@ namespace hop::content::art {
 /// Paints anti-aliased shapes, given as signed distances, into one cell of a texture. The
 /// cell's own coordinates have y up and its height spanning [-1, 1]; its width spans
 /// [-Aspect(), Aspect()]. Layers blend over what is there; untouched pixels stay clear.
+/// A painter may be held to a band of the cell's rows (from a multiple of 8): painting the
+/// bands one after another gives the same pixels as painting the cell in one go.
 class SpritePainter {
 public:
     SpritePainter(engine::Texture& target, int x, int y, int width, int height)
-        : target_(target), x_(x), y_(y), width_(width), height_(height),
-          unitsPerPixel_(2.0f / static_cast<float>(height)) {}
+        : SpritePainter(target, x, y, width, height, 0, height) {}
+    SpritePainter(engine::Texture& target, int x, int y, int width, int height, int rowFrom, int rowTo)
+        : target_(target), x_(x), y_(y), width_(width), height_(height), rowFrom_(rowFrom),
+          rowTo_(std::min(rowTo, height)), unitsPerPixel_(2.0f / static_cast<float>(height)) {}
 
     float Aspect() const { return static_cast<float>(width_) / static_cast<float>(height_); }
     float PixelSize() const { return unitsPerPixel_; }
@@ -35,7 +39,7 @@ public:
         // are all inside or all outside.
         constexpr int kBlock = 8;
         const float reach = static_cast<float>(kBlock) * 0.7072f * unitsPerPixel_ + fade;
-        for (int by = 0; by < height_; by += kBlock) {
+        for (int by = rowFrom_; by < rowTo_; by += kBlock) {
             for (int bx = 0; bx < width_; bx += kBlock) {
                 const int bw = std::min(kBlock, width_ - bx), bh = std::min(kBlock, height_ - by);
                 const float d = shape(ToCell(static_cast<float>(bx) + static_cast<float>(bw) * 0.5f,
@@ -62,6 +66,7 @@ private:
 
     engine::Texture& target_;
     int x_, y_, width_, height_;
+    int rowFrom_, rowTo_;
     float unitsPerPixel_;
 };
 

@@ -447,11 +447,17 @@ constexpr std::array<std::string_view, std::size(kEntries)> kNames = [] {
 
 std::span<const std::string_view> UiSpriteNames() { return kNames; }
 
-std::unique_ptr<SpriteAtlas> MakeUiAtlas() {
+namespace {
+std::vector<SpriteRecipe> UiRecipes() {
     std::vector<SpriteRecipe> recipes;
     recipes.reserve(std::size(kEntries));
     for (const Entry& e : kEntries) recipes.push_back({std::string(e.name), e.width, e.height, e.paint});
-    return SpriteAtlas::Paint("UI", std::move(recipes), 1024, 4);
+    return recipes;
 }
+}  // namespace
+
+std::unique_ptr<SpriteAtlas> MakeUiAtlas() { return SpriteAtlas::Paint("UI", UiRecipes(), 1024, 4); }
+
+std::unique_ptr<AtlasPainting> BeginUiAtlas() { return std::make_unique<AtlasPainting>("UI", UiRecipes(), 1024, 4); }
 
 }  // namespace hop::content::art

@@ -14,5 +14,7 @@ std::span<const std::string_view> UiSpriteNames();
 
 /// Paints the UI atlas: one texture holding every sprite of UiSpriteNames().
 std::unique_ptr<SpriteAtlas> MakeUiAtlas();
+/// The same atlas, to be painted a slice at a time.
+std::unique_ptr<AtlasPainting> BeginUiAtlas();
 
 }  // namespace hop::content::art
