@@ -298,11 +298,16 @@ void PhysicsWorld::MarkMoved(std::uint32_t id) {
 void PhysicsWorld::SetBody(std::uint32_t id, Rigidbody* body) {
     Proxy& p = proxies_[id];
     if (p.body == body) return;
-    auto at = std::lower_bound(bodied_.begin(), bodied_.end(), id);
-    if (!body) {
-        if (at != bodied_.end() && *at == id) bodied_.erase(at);
-    } else if (!p.body) {
-        bodied_.insert(at, id);
+    if (!p.body) {
+        bodied_.push_back(id);
+    } else if (!body) {
+        // In no order: the queries are sorted by z, and by id where z ties.
+        for (std::uint32_t& at : bodied_) {
+            if (at != id) continue;
+            at = bodied_.back();
+            bodied_.pop_back();
+            break;
+        }
     }
     p.body = body;
 }
@@ -680,12 +685,16 @@ void PhysicsWorld::FindContacts() {
     recheck_.clear();
     for (const Pair& p : overlaps_) recheck_.push_back({KeyOf(p.idA, p.idB)});
     std::sort(recheck_.begin(), recheck_.end());
-    // Queriers by z, so pairs come out from the back of the track forwards.
+    // Queriers by z, so pairs come out from the back of the track forwards; by id where z ties.
     for (std::size_t i = 1; i < queriers_.size(); ++i) {
         const std::uint32_t id = queriers_[i];
         const float z = proxies_[id].bounds.min.z;
+        auto after = [&](std::uint32_t other) {
+            const float otherZ = proxies_[other].bounds.min.z;
+            return z < otherZ || (z == otherZ && id < other);
+        };
         std::size_t j = i;
-        for (; j > 0 && z < proxies_[queriers_[j - 1]].bounds.min.z; --j) queriers_[j] = queriers_[j - 1];
+        for (; j > 0 && after(queriers_[j - 1]); --j) queriers_[j] = queriers_[j - 1];
         queriers_[j] = id;
     }
     for (std::size_t i = 0; i < queriers_.size(); ++i) {

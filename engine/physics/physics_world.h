@@ -135,7 +135,7 @@ private:
     std::vector<std::uint32_t> freeIds_;
     std::vector<std::uint32_t> moved_;             // pending colliders, each once
     std::vector<std::uint32_t> refreshNow_;        // the ones a sync refiles
-    std::vector<std::uint32_t> bodied_;            // colliders with a body, by id
+    std::vector<std::uint32_t> bodied_;            // colliders with a body
     std::vector<std::uint32_t> queriers_;          // colliders with a body, by bounds.min.z
     std::vector<std::uint32_t> candidates_;
     std::vector<std::uint32_t> refile_;            // refreshed mid-walk, to file after it
