@@ -28,11 +28,13 @@ void Show(engine::SceneObject* o, bool visible) {
 }
 engine::SceneObject* ObjectOf(engine::Component* c) { return c ? &c->Object() : nullptr; }
 
-/// Writes a number into a text without allocating once the text has its storage.
-void SetNumber(engine::Text* text, int value) {
-    if (!text) return;
+/// Writes a number into a text without allocating once the text has its storage, and only
+/// when it is another number than the one last written there.
+void SetNumber(engine::Text* text, int value, UIManager::ShownNumber& shown) {
+    if (!text || (shown.text == text && shown.value == value)) return;
     text->text.clear();
     engine::AppendInt(text->text, value);
+    shown = {text, value};
 }
 }  // namespace
 
@@ -63,12 +65,18 @@ void UIManager::Start() {
 void UIManager::Update() {
     UpdateMuteButtons();
     if (ScoreManager* scores = ScoreManager::Instance) {
-        SetNumber(scoreTxt, scores->Score());
-        SetNumber(bestScoreTxt, scores->BestScore());
+        SetNumber(scoreTxt, scores->Score(), scoreShown_);
+        SetNumber(bestScoreTxt, scores->BestScore(), bestScoreShown_);
     }
-    SetNumber(coinsTxt, Settings().GetInt(MarquilGames::CoinManager::PPK_COINS, 0));
+    SetNumber(coinsTxt, Settings().GetInt(MarquilGames::CoinManager::PPK_COINS, 0), coinsShown_);
+    // Only while it is on screen: each reading parses the stored moment and asks the zone
+    // twice. ShowGameOverUI brings it up to date as it appears.
+    const auto shown = [](const engine::Component* c) { return c && c->Object().ActiveInHierarchy(); };
+    if (shown(dailyRewardBtn) || shown(rewardText)) ShowDailyReward();
+}
+
+void UIManager::ShowDailyReward() {
     if (DailyRewardManager* daily = DailyRewardManager::Instance) {
-        // Read once a frame: each reading parses the stored moment and asks the zone twice.
         const DailyRewardManager::TimeSpan untilReward = daily->TimeUntilNextReward();
         const bool ready = untilReward <= DailyRewardManager::TimeSpan::zero();
         if (rewardText) {
@@ -132,6 +140,7 @@ void UIManager::ShowGameOverUI() {
     Show(playBtn, false);
     Show(restartBtn, true);
     Show(ObjectOf(dailyRewardBtn), true);
+    ShowDailyReward();
     Show(shareBtn, true);
 }
 

@@ -77,6 +77,12 @@ public:
     void Inspect(engine::FieldWriter& w) const HOP_TOOL_OVERRIDE;
     bool Call(std::string_view method, const engine::CallArgs& args) HOP_TOOL_OVERRIDE;
 
+    /// The number last written into a text.
+    struct ShownNumber {
+        const engine::Text* text = nullptr;
+        int value = 0;
+    };
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -88,11 +94,16 @@ protected:
 private:
     void GameManager_GameStateChanged(GameState state);
     void ShowGameOverUI();
+    /// The reward button's countdown and whether it can be tapped.
+    void ShowDailyReward();
     void UpdateMuteButtons();
     void HideStartHint();
     engine::Routine RewardingCoins(float delay, int coins);
 
     std::int64_t countdownShown_ = -1;  // the second the reward's countdown shows; -1: none
+    ShownNumber scoreShown_;
+    ShownNumber bestScoreShown_;
+    ShownNumber coinsShown_;
 };
 
 }  // namespace hop

@@ -8,9 +8,15 @@
 
 namespace engine {
 
-void Transform::MarkDirty(bool keepsZ) {
+void Transform::MarkDirty(bool keepsZ, bool ownTurn) {
     ++version_;
     if (!keepsZ) ++zVersion_;
+    if (!keepsZ && !ownTurn) ++pivotVersion_;
+    // Before the early return, so a watcher misses no bump.
+    if (watcher_ && !watcherTold_) {
+        watcherTold_ = true;
+        watcher_->PlacementChanged(watchTag_);
+    }
     // A dirty transform's subtree is dirty already: reading a child's world matrix cleans
     // its parents first, so no descendant can be clean below a dirty ancestor. The same
     // holds for zDirty_, so a z change stops only where one went down before.
@@ -60,7 +66,7 @@ void Transform::SetLocalPosition(Vec3 p) {
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q.Normalized();
     localDirty_ = true;
-    MarkDirty();
+    MarkDirty(false, true);
 }
 
 void Transform::SetLocalScale(Vec3 s) {
@@ -100,18 +106,30 @@ Vec3 Transform::LossyScale() const {
 }
 
 void Transform::Rotate(Vec3 axis, float degrees, Space space) {
-    // Spinners all turn by the same step about the same axis in a frame: keep the last turn.
+    // Spinners all turn by the same step about the same axis in a frame: keep the last turns,
+    // two of them, so one odd turn a frame (the ball's roll) does not push the spinners' out.
     struct LastTurn {
         Vec3 axis{};
         float degrees = 0;
         Quat turn = Quat::AngleAxis(0, Vec3{});
     };
-    thread_local LastTurn last;
-    if (!SameBits(degrees, last.degrees) || !SameBits(axis.x, last.axis.x) || !SameBits(axis.y, last.axis.y) ||
-        !SameBits(axis.z, last.axis.z)) {
-        last = {axis, degrees, Quat::AngleAxis(degrees, axis)};
+    struct LastTurns {
+        LastTurn kept[2];
+        int older = 0;  // the one the next new turn replaces
+    };
+    thread_local LastTurns last;
+    auto same = [&](const LastTurn& t) {
+        return SameBits(degrees, t.degrees) && SameBits(axis.x, t.axis.x) && SameBits(axis.y, t.axis.y) &&
+               SameBits(axis.z, t.axis.z);
+    };
+    const LastTurn* hit = same(last.kept[0]) ? &last.kept[0] : (same(last.kept[1]) ? &last.kept[1] : nullptr);
+    if (!hit) {
+        LastTurn& slot = last.kept[last.older];
+        slot = {axis, degrees, Quat::AngleAxis(degrees, axis)};
+        last.older ^= 1;
+        hit = &slot;
     }
-    const Quat turn = last.turn;
+    const Quat turn = hit->turn;
     if (space == Space::Self) {
         SetLocalRotation(localRotation_ * turn);
     } else {

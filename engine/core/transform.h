@@ -11,6 +11,18 @@ class SceneObject;
 
 enum class Space { Self, World };
 
+/// Told when a watched transform's world placement may have changed, so a cache can keep a
+/// list of what moved instead of looking at everything it holds every frame.
+class TransformWatcher {
+public:
+    /// `tag` is the one given to Transform::Watch. Told once: the next bump is told again
+    /// only after Transform::WatcherCaughtUp.
+    virtual void PlacementChanged(std::uint32_t tag) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 /// Position, rotation and scale of a scene object relative to its parent, with the ordered
 /// children. The world matrix is cached and recomputed only after a change up the chain.
 class Transform {
@@ -67,12 +79,29 @@ public:
     /// sideways move (no parent, or a parent whose z axis takes nothing from x or y) leaves
     /// it, so a cache filed by z can put off looking at the rest.
     std::uint32_t ZVersion() const { return zVersion_; }
+    /// Bumped by every change but a sideways move (as ZVersion) or a turn of this transform
+    /// itself (its local rotation): while it holds, the world z of its origin is the same and
+    /// its world axes have at most turned about it.
+    std::uint32_t PivotVersion() const { return pivotVersion_; }
+
+    /// One watcher at a time, told at the first version bump after it caught up; null stops
+    /// watching.
+    void Watch(TransformWatcher* watcher, std::uint32_t tag = 0) {
+        watcher_ = watcher;
+        watchTag_ = tag;
+        watcherTold_ = false;
+    }
+    TransformWatcher* Watcher() const { return watcher_; }
+    std::uint32_t WatchTag() const { return watchTag_; }
+    /// The watcher has looked at this placement: the next bump is told again.
+    void WatcherCaughtUp() { watcherTold_ = false; }
 
 private:
     friend class SceneObject;
     friend class World;
-    // keepsZ: no world z below here can have changed.
-    void MarkDirty(bool keepsZ = false);
+    // keepsZ: no world z below here can have changed. ownTurn: only this transform's local
+    // rotation changed (its children's origins still move).
+    void MarkDirty(bool keepsZ = false, bool ownTurn = false);
     bool MoveKeepsZ(Vec3 from, Vec3 to) const;
 
     SceneObject* owner_;
@@ -90,6 +119,10 @@ private:
     mutable bool localDirty_ = true;  // rotation or scale changed since local_ was made
     std::uint32_t version_ = 0;
     std::uint32_t zVersion_ = 0;
+    std::uint32_t pivotVersion_ = 0;
+    TransformWatcher* watcher_ = nullptr;
+    std::uint32_t watchTag_ = 0;
+    bool watcherTold_ = false;
 };
 
 }  // namespace engine

@@ -157,13 +157,16 @@ void World::DestroyNow(SceneObject& o) {
 
 void World::ReleaseGraveyard() {
     if (graveyard_.empty()) return;
-    auto purge = [](std::vector<Component*>& list) {
+    auto purge = [](std::vector<Component*>& list, bool& holes) {
         for (Component*& c : list) {
-            if (c && c->destroyed_) c = nullptr;
+            if (c && c->destroyed_) {
+                c = nullptr;
+                holes = true;
+            }
         }
     };
-    purge(updateList_);
-    purge(lateList_);
+    purge(updateList_, updateHoles_);
+    purge(lateList_, lateHoles_);
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
                       startQueue_.end());
     timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(),
@@ -286,11 +289,13 @@ void World::ComponentBecameInactive(Component& c) {
     if (c.updateSlot_ >= 0) {
         HOP_ASSERT(updateList_[static_cast<std::size_t>(c.updateSlot_)] == &c, "a component's slot holds it");
         updateList_[static_cast<std::size_t>(c.updateSlot_)] = nullptr;
+        updateHoles_ = true;
         c.updateSlot_ = -1;
     }
     if (c.lateSlot_ >= 0) {
         HOP_ASSERT(lateList_[static_cast<std::size_t>(c.lateSlot_)] == &c, "a component's slot holds it");
         lateList_[static_cast<std::size_t>(c.lateSlot_)] = nullptr;
+        lateHoles_ = true;
         c.lateSlot_ = -1;
     }
     c.OnDisable();
@@ -435,7 +440,12 @@ void World::Compact(std::vector<Component*>& list, bool late) {
 }
 
 void World::RunUpdates(std::vector<Component*>& list, bool late) {
-    Compact(list, late);
+    // Only a list with holes: without them every slot is already its place.
+    bool& holes = late ? lateHoles_ : updateHoles_;
+    if (holes) {
+        Compact(list, late);
+        holes = false;
+    }
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
@@ -444,12 +454,14 @@ void World::RunUpdates(std::vector<Component*>& list, bool late) {
             c->LateUpdate();
             if (!c->wantsLateUpdate_ && c->lateSlot_ >= 0) {
                 list[static_cast<std::size_t>(c->lateSlot_)] = nullptr;
+                holes = true;
                 c->lateSlot_ = -1;
             }
         } else {
             c->Update();
             if (!c->wantsUpdate_ && c->updateSlot_ >= 0) {
                 list[static_cast<std::size_t>(c->updateSlot_)] = nullptr;
+                holes = true;
                 c->updateSlot_ = -1;
             }
         }

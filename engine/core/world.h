@@ -237,6 +237,8 @@ private:
 
     std::vector<Component*> updateList_;
     std::vector<Component*> lateList_;
+    bool updateHoles_ = false;  // a null entry in the list since it was last compacted
+    bool lateHoles_ = false;
     std::vector<Component*> startQueue_;
     std::vector<RoutineEntry> routines_;
     std::vector<TimedCall> timedCalls_;

@@ -63,9 +63,12 @@ void Collider::OnDisable() { GetWorld().Physics().Remove(*this); }
 
 Vec3 SphereCollider::WorldCenter() const { return GetTransform().TransformPoint(center); }
 
-float SphereCollider::WorldRadius() const {
-    Vec3 s = GetTransform().LossyScale();
-    float largest = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+float SphereCollider::WorldRadius() const { return WorldRadiusOf(radius, GetTransform().LocalToWorld()); }
+
+float SphereCollider::WorldRadiusOf(float radius, const Mat4& m) {
+    // The lengths of the axes are the world scale's magnitudes (LossyScale only adds the signs).
+    const float largest = std::max({Vec3{m.m[0], m.m[1], m.m[2]}.Length(), Vec3{m.m[4], m.m[5], m.m[6]}.Length(),
+                                    Vec3{m.m[8], m.m[9], m.m[10]}.Length()});
     return std::max(radius, 0.0f) * largest;
 }
 

@@ -65,6 +65,9 @@ public:
 
     Vec3 WorldCenter() const;
     float WorldRadius() const;
+    /// The world radius of a sphere of `radius` placed by `localToWorld`: scaled by the
+    /// longest of its axes.
+    static float WorldRadiusOf(float radius, const Mat4& localToWorld);
     Bounds WorldBounds() const override;
     bool ContainsPoint(Vec3 world) const override;
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;

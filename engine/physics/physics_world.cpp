@@ -20,7 +20,6 @@ constexpr std::size_t kPairReserve = 1024;
 constexpr float kSubStepFraction = 0.5f;
 constexpr int kMaxSubSteps = 32;
 constexpr int kPushIterations = 4;
-constexpr std::size_t kPrefetchAhead = 8;
 // Cells of a few units along z: a tile fits in one or two, and tiles keep their z while
 // they slide. The ring wraps every kCellCount cells; what shares a cell from a lap away
 // is sorted out by the bounds test.
@@ -175,6 +174,9 @@ PhysicsWorld::PhysicsWorld() {
     entered_.reserve(kPairReserve);
     recheck_.reserve(kPairReserve);
     queriers_.reserve(64);
+    moved_.reserve(kColliderReserve);
+    refreshNow_.reserve(kColliderReserve);
+    bodied_.reserve(64);
     candidates_.reserve(64);
     refile_.reserve(64);
     spheres_.reserve(8);
@@ -200,13 +202,17 @@ void PhysicsWorld::Add(Collider& c) {
     }
     c.physicsSlot_ = static_cast<std::int32_t>(c.physicsId_);
     Proxy& p = proxies_[c.physicsId_];
+    const bool listed = p.pending;  // a freed id may still be on the moved list
     p = Proxy{};
+    p.pending = listed;
     p.collider = &c;
     p.transform = &c.GetTransform();
     p.object = &c.Object();
     // Filed, and its body found, at the next sync: its shape fields may still be set up after this.
     p.fresh = true;
     p.trigger = c.isTrigger;
+    WatchTransform(c.physicsId_);
+    MarkMoved(c.physicsId_);
     ++colliderCount_;
 }
 
@@ -214,7 +220,11 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c.physicsSlot_ < 0) return;
     const std::uint32_t id = c.physicsId_;
     Unfile(id);
+    UnwatchTransform(id);
+    SetBody(id, nullptr);
+    const bool listed = proxies_[id].pending;  // the next sync drops it from the list
     proxies_[id] = Proxy{};
+    proxies_[id].pending = listed;
     c.physicsSlot_ = -1;
     freeIds_.push_back(id);
     --colliderCount_;
@@ -243,6 +253,63 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     b.physicsSlot_ = -1;
     // Proxies may point at it, and it may be gone before the next step: look again then.
     ++bodyEpoch_;
+}
+
+// --- what moved ------------------------------------------------------------------------
+
+void PhysicsWorld::WatchTransform(std::uint32_t id) {
+    Proxy& p = proxies_[id];
+    Transform& t = *p.transform;
+    p.nextOnTransform = t.Watcher() == this ? t.WatchTag() : kNoProxy;
+    t.Watch(this, id);
+}
+
+void PhysicsWorld::UnwatchTransform(std::uint32_t id) {
+    Proxy& p = proxies_[id];
+    Transform& t = *p.transform;
+    if (t.Watcher() != this) return;
+    if (t.WatchTag() == id) {
+        if (p.nextOnTransform == kNoProxy) {
+            t.Watch(nullptr);
+        } else {
+            t.Watch(this, p.nextOnTransform);
+        }
+        return;
+    }
+    for (std::uint32_t at = t.WatchTag(); at != kNoProxy; at = proxies_[at].nextOnTransform) {
+        if (proxies_[at].nextOnTransform == id) {
+            proxies_[at].nextOnTransform = p.nextOnTransform;
+            return;
+        }
+    }
+}
+
+void PhysicsWorld::PlacementChanged(std::uint32_t firstId) {
+    for (std::uint32_t id = firstId; id != kNoProxy; id = proxies_[id].nextOnTransform) MarkMoved(id);
+}
+
+void PhysicsWorld::MarkMoved(std::uint32_t id) {
+    Proxy& p = proxies_[id];
+    if (p.pending) return;
+    p.pending = true;
+    moved_.push_back(id);
+}
+
+void PhysicsWorld::SetBody(std::uint32_t id, Rigidbody* body) {
+    Proxy& p = proxies_[id];
+    if (p.body == body) return;
+    if (!p.body) {
+        bodied_.push_back(id);
+    } else if (!body) {
+        // In no order: the queries are sorted by z, and by id where z ties.
+        for (std::uint32_t& at : bodied_) {
+            if (at != id) continue;
+            at = bodied_.back();
+            bodied_.pop_back();
+            break;
+        }
+    }
+    p.body = body;
 }
 
 // --- z cells -----------------------------------------------------------------------------
@@ -373,31 +440,75 @@ void PhysicsWorld::Integrate(float dt) {
     bodies_.resize(out);
 }
 
-bool PhysicsWorld::Refresh(Proxy& p, bool fileNow) {
+bool PhysicsWorld::SameShape(const Collider& c, const Proxy& p) {
     // Bit-wise comparisons: this runs for every collider every step, and most are still.
+    if (c.isTrigger != p.trigger || !SameBits(c.center, p.center)) return false;
+    switch (c.shape_) {
+        case Collider::Shape::Sphere: return SameBits(static_cast<const SphereCollider&>(c).radius, p.extent.x);
+        case Collider::Shape::Box: return SameBits(static_cast<const BoxCollider&>(c).size, p.extent);
+        case Collider::Shape::Other: break;
+    }
+    return false;  // a shape this world doesn't know is never cached
+}
+
+bool PhysicsWorld::TurnProof(const Proxy& p, const Mat4& m, float worldRadius) const {
+    // Turning in place or moving sideways keeps the world z of the origin, and so of the
+    // centre when it is the pivot. The radius follows the axes' lengths, which a turn keeps
+    // (up to rounding) when the local scale is even and the world axes are square to each
+    // other and as long as each other. (An even scale under a parent may be a hair off: it
+    // was divided by the parent's.)
+    if (!p.finite || p.wide || !p.filed || p.center.x != 0 || p.center.y != 0 || p.center.z != 0) return false;
+    const Vec3 s = p.transform->LocalScale();
+    constexpr float kEven = 1e-6f;
+    if (!(std::fabs(s.y - s.x) <= kEven * std::fabs(s.x)) || !(std::fabs(s.z - s.x) <= kEven * std::fabs(s.x))) {
+        return false;
+    }
+    const Vec3 a = Column(m, 0);
+    const Vec3 b = Column(m, 1);
+    const Vec3 c = Column(m, 2);
+    const float length2 = a.LengthSquared();
+    if (!(length2 > 0) || !std::isfinite(length2)) return false;
+    constexpr float kSquare = 1e-5f;
+    const float slack = kSquare * length2;
+    if (std::fabs(b.LengthSquared() - length2) > slack || std::fabs(c.LengthSquared() - length2) > slack ||
+        std::fabs(Dot(a, b)) > slack || std::fabs(Dot(a, c)) > slack || std::fabs(Dot(b, c)) > slack) {
+        return false;
+    }
+    // Any radius a turn can give lies well within these; the cells must hold for all of them.
+    constexpr float kRadiusSlack = 1e-4f;
+    const float z = m.m[14];
+    const float shortest = worldRadius * (1 - kRadiusSlack);
+    const float longest = worldRadius * (1 + kRadiusSlack);
+    return CellOf(z - longest) == p.cellLo && CellOf(z - shortest) == p.cellLo && CellOf(z + shortest) == p.cellHi &&
+           CellOf(z + longest) == p.cellHi;
+}
+
+bool PhysicsWorld::Refresh(Proxy& p, bool fileNow) {
     const Collider& c = *p.collider;
     const std::uint32_t version = p.transform->Version();
+    if (version == p.version && !p.fresh && SameShape(c, p)) return false;
     const bool sphere = c.shape_ == Collider::Shape::Sphere;
     const bool box = c.shape_ == Collider::Shape::Box;
-    bool sameShape = c.isTrigger == p.trigger && SameBits(c.center, p.center);
-    if (sameShape) {
-        if (sphere) {
-            sameShape = SameBits(static_cast<const SphereCollider&>(c).radius, p.extent.x);
-        } else if (box) {
-            sameShape = SameBits(static_cast<const BoxCollider&>(c).size, p.extent);
-        } else {
-            sameShape = false;  // a shape this world doesn't know is never cached
-        }
-    }
-    if (sameShape && version == p.version && !p.fresh) return false;
     p.fresh = false;
     p.version = version;
     p.zVersion = p.transform->ZVersion();
+    p.pivotVersion = p.transform->PivotVersion();
     p.center = c.center;
     p.extent = ExtentOf(c, sphere, box);
     p.trigger = c.isTrigger;
-    const Bounds b = c.WorldBounds();
-    p.axisAligned = box && AxisAligned(p.transform->LocalToWorld());
+    const Mat4& m = p.transform->LocalToWorld();
+    float sphereRadius = 0;
+    Bounds b;
+    if (sphere) {
+        // SphereCollider::WorldBounds, with the radius kept for the turn test.
+        const Vec3 centre = m.MultiplyPoint(c.center);
+        sphereRadius = SphereCollider::WorldRadiusOf(p.extent.x, m);
+        const Vec3 e{sphereRadius, sphereRadius, sphereRadius};
+        b = {centre - e, centre + e};
+    } else {
+        b = c.WorldBounds();
+    }
+    p.axisAligned = box && AxisAligned(m);
     p.finite = Finite(b);
     const std::uint32_t id = c.physicsId_;
     p.bounds = p.finite ? b : Bounds{};
@@ -409,6 +520,8 @@ bool PhysicsWorld::Refresh(Proxy& p, bool fileNow) {
     } else {
         Unfile(id);
     }
+    // Only known once filed; one met in a walk is filed after it, and looked at again then.
+    p.turnProof = sphere && fileNow && TurnProof(p, m, sphereRadius);
     return true;
 }
 
@@ -431,32 +544,59 @@ bool PhysicsWorld::Querier(const Proxy& p) const {
 
 void PhysicsWorld::Sync() {
     // A placement change bumps the transform's version (a parent's reaches its children),
-    // so one look at each version finds everything that moved, wherever it went.
-    const bool rebind = boundEpoch_ != bodyEpoch_;
-    boundEpoch_ = bodyEpoch_;
-    queriers_.clear();
-    const std::size_t n = proxies_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kPrefetchAhead < n) {
-            const Proxy& next = proxies_[i + kPrefetchAhead];
-            if (next.collider) {
-                __builtin_prefetch(next.transform);
-                __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + sizeof(Transform) - 8);
-                __builtin_prefetch(reinterpret_cast<const char*>(next.collider) + 64);
-            }
+    // and every bump of a collider's transform puts it on the moved list: only those are
+    // looked at. Mostly only the versions: the collider itself is another cache miss, and
+    // its shape fields are checked whenever a query meets it (a sphere that only turned is
+    // let wait only while they hold).
+    if (boundEpoch_ != bodyEpoch_) {
+        boundEpoch_ = bodyEpoch_;
+        for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
+            if (proxies_[id].collider) SetBody(id, BodyAbove(*proxies_[id].transform));
         }
-        Proxy& p = proxies_[i];
-        if (!p.collider) continue;
-        // Only the versions here: the collider itself is another cache miss, and its shape
-        // fields are checked whenever a query meets it.
+    }
+    // Each one is either up to date (a query refreshed it: off the list), to be refreshed
+    // now (off the list once it is), or waits for a query (stays on the list).
+    std::size_t still = 0;
+    refreshNow_.clear();
+    for (std::uint32_t id : moved_) {
+        Proxy& p = proxies_[id];
+        if (!p.collider) {
+            p.pending = false;
+            continue;
+        }
+        Transform& t = *p.transform;
+        if (!p.fresh && t.Version() == p.version) {
+            p.pending = false;
+            t.WatcherCaughtUp();
+            continue;
+        }
+        // Moved sideways, or turned in place: filed right, brought up to date when a query
+        // reaches it. A body's own colliders are the queries, so they are always made fresh.
         // Reparenting changes z too, so a body can only change under a z version bump.
-        if (rebind) p.body = BodyAbove(*p.transform);
-        const Transform& t = *p.transform;
-        // Moved sideways: filed right, brought up to date when a query reaches it. A body's
-        // own colliders are the queries, so they are always made fresh.
-        const bool moved = p.fresh || t.Version() != p.version;
-        if (moved && (p.fresh || p.body || t.ZVersion() != p.zVersion) && Refresh(p, true)) p.body = BodyAbove(t);
-        if (Querier(p)) queriers_.push_back(static_cast<std::uint32_t>(i));
+        if ((p.fresh || p.body || t.ZVersion() != p.zVersion) &&
+            !(p.turnProof && t.PivotVersion() == p.pivotVersion && SameShape(*p.collider, p))) {
+            refreshNow_.push_back(id);
+        } else {
+            moved_[still++] = id;
+        }
+    }
+    moved_.resize(still);
+    // In id order, as the cells were always filed: ties in z keep going out the same way.
+    for (std::size_t i = 1; i < refreshNow_.size(); ++i) {
+        const std::uint32_t id = refreshNow_[i];
+        std::size_t j = i;
+        for (; j > 0 && id < refreshNow_[j - 1]; --j) refreshNow_[j] = refreshNow_[j - 1];
+        refreshNow_[j] = id;
+    }
+    for (std::uint32_t id : refreshNow_) {
+        Proxy& p = proxies_[id];
+        if (Refresh(p, true)) SetBody(id, BodyAbove(*p.transform));
+        p.pending = false;
+        p.transform->WatcherCaughtUp();
+    }
+    queriers_.clear();
+    for (std::uint32_t id : bodied_) {
+        if (Querier(proxies_[id])) queriers_.push_back(id);
     }
 }
 
@@ -545,12 +685,16 @@ void PhysicsWorld::FindContacts() {
     recheck_.clear();
     for (const Pair& p : overlaps_) recheck_.push_back({KeyOf(p.idA, p.idB)});
     std::sort(recheck_.begin(), recheck_.end());
-    // Queriers by z, so pairs come out from the back of the track forwards.
+    // Queriers by z, so pairs come out from the back of the track forwards; by id where z ties.
     for (std::size_t i = 1; i < queriers_.size(); ++i) {
         const std::uint32_t id = queriers_[i];
         const float z = proxies_[id].bounds.min.z;
+        auto after = [&](std::uint32_t other) {
+            const float otherZ = proxies_[other].bounds.min.z;
+            return z < otherZ || (z == otherZ && id < other);
+        };
         std::size_t j = i;
-        for (; j > 0 && z < proxies_[queriers_[j - 1]].bounds.min.z; --j) queriers_[j] = queriers_[j - 1];
+        for (; j > 0 && after(queriers_[j - 1]); --j) queriers_[j] = queriers_[j - 1];
         queriers_[j] = id;
     }
     for (std::size_t i = 0; i < queriers_.size(); ++i) {

@@ -26,15 +26,13 @@ void ForEachGroupAbove(const SceneObject& object, Visit visit) {
 
 }  // namespace
 
-float CanvasGroup::AlphaAt(const SceneObject& object) {
-    if (live_ == 0) return 1;
+float CanvasGroup::AlphaAbove(const SceneObject& object) {
     float alpha = 1;
     ForEachGroupAbove(object, [&](const CanvasGroup& g) { alpha *= g.alpha; });
     return alpha;
 }
 
-bool CanvasGroup::InteractableAt(const SceneObject& object) {
-    if (live_ == 0) return true;
+bool CanvasGroup::InteractableAbove(const SceneObject& object) {
     bool interactable = true;
     ForEachGroupAbove(object, [&](const CanvasGroup& g) { interactable = interactable && g.interactable; });
     return interactable;
