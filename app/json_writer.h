@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,10 @@ public:
 private:
     void Prefix(std::string_view key);
     std::string out_;
-    std::vector<bool> first_;  // per open container: nothing written in it yet
-    std::vector<bool> isObject_;
+    // Per open container: nothing written in it yet, and whether it is an object. Bytes, not
+    // std::vector<bool>, whose bit twiddling weighs more in the page's download than it saves.
+    std::vector<std::uint8_t> first_;
+    std::vector<std::uint8_t> isObject_;
 };
 
 /// Writes a component's fields into the open JSON object.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/core/small_sort.h"
 #include "engine/render/gl/render_stats.h"
 
 namespace engine {
@@ -266,12 +267,11 @@ void GlMeshPool::Upload(RenderStats& stats) {
                                  [&](const Owner& o) { return slots_[o.slot].serial != o.serial; }),
                   owners_.end());
     if (!added_.empty()) {
-        std::sort(added_.begin(), added_.end(), [](const Owner& a, const Owner& b) { return a.serial < b.serial; });
-        const bool inOrder = owners_.empty() || owners_.back().serial < added_.front().serial;
+        // New serials are later than every earlier one: the owners stay in order, unless a
+        // frame's new ones came out of order, which a few steps of the sort mend.
+        const auto bySerial = [](const Owner& x, const Owner& y) { return x.serial < y.serial; };
         owners_.insert(owners_.end(), added_.begin(), added_.end());
-        if (!inOrder) {
-            std::sort(owners_.begin(), owners_.end(), [](const Owner& a, const Owner& b) { return a.serial < b.serial; });
-        }
+        StableSmallSort(owners_.begin(), owners_.end(), bySerial);
         added_.clear();
     }
 
@@ -338,7 +338,7 @@ void GlMeshPool::Upload(RenderStats& stats) {
 
 void GlMeshPool::UploadSeeThrough(RenderStats& stats) {
     // Farthest first; ties by slot, so that the order holds from frame to frame.
-    std::sort(seeThrough_.begin(), seeThrough_.end(), [](const SeeThroughItem& a, const SeeThroughItem& b) {
+    StableSmallSort(seeThrough_.begin(), seeThrough_.end(), [](const SeeThroughItem& a, const SeeThroughItem& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.slot < b.slot;
     });
     seeThroughTriangles_ = 0;

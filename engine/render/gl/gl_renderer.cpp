@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "engine/core/small_sort.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
@@ -309,7 +310,7 @@ void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, Pix
 
         // Sprites with a negative order are the backdrop, behind everything; the others stand
         // in the world (a tile's coloured top) and are depth tested against the meshes.
-        std::sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
+        StableSmallSort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
             return a.order != b.order ? a.order < b.order : a.sceneIndex < b.sceneIndex;
         });
         const auto firstInWorld = std::find_if(sprites_.begin(), sprites_.end(),
@@ -522,7 +523,7 @@ void GlRenderer::DrawTextMeshes(World& world) {
 
 void GlRenderer::DrawCanvases(World& world) {
     if (canvases_.empty()) return;
-    std::sort(canvases_.begin(), canvases_.end(), [](const CanvasItem& a, const CanvasItem& b) {
+    StableSmallSort(canvases_.begin(), canvases_.end(), [](const CanvasItem& a, const CanvasItem& b) {
         return a.canvas->sortOrder != b.canvas->sortOrder ? a.canvas->sortOrder < b.canvas->sortOrder
                                                           : a.sceneIndex < b.sceneIndex;
     });
