@@ -35,14 +35,27 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::Paint(std::string name, std::vector<Sp
 
     auto atlas = std::make_unique<SpriteAtlas>();
     atlas->name = std::move(name);
-    auto texture = std::make_shared<engine::Texture>(width, height, engine::Rgba8{255, 255, 255, 0});
     for (std::size_t i = 0; i < recipes.size(); ++i) {
         const SpriteRecipe& r = recipes[i];
-        SpritePainter painter(*texture, spots[i].x, spots[i].y, r.width, r.height);
-        if (r.paint) r.paint(painter);
         atlas->regions.push_back({r.name, {static_cast<float>(spots[i].x), static_cast<float>(spots[i].y),
                                            static_cast<float>(r.width), static_cast<float>(r.height)}});
     }
+    // Kept beside the texture: once the GPU has its copy the pixels go, and a new GL context
+    // has them painted again.
+    auto paintAll = [recipes = std::move(recipes), spots = std::move(spots), width, height] {
+        engine::Texture sheet(width, height, engine::Rgba8{255, 255, 255, 0});
+        for (std::size_t i = 0; i < recipes.size(); ++i) {
+            const SpriteRecipe& r = recipes[i];
+            SpritePainter painter(sheet, spots[i].x, spots[i].y, r.width, r.height);
+            if (r.paint) r.paint(painter);
+        }
+        return std::move(sheet.pixels);
+    };
+    auto texture = std::make_shared<engine::Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->pixels = paintAll();
+    texture->repaint = std::move(paintAll);
     atlas->texture = std::move(texture);
     return atlas;
 }
