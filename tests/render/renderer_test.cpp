@@ -382,6 +382,32 @@ TEST_F(RenderTest, AMaskFontDrawsTheSamePixelsAsAnRgbaAtlasOfWhite) {
     EXPECT_EQ(fromMask.pixels, fromRgba.pixels);
 }
 
+// Up to eight textures share the UI's one draw call; a ninth starts another.
+TEST_F(RenderTest, EightTexturesShareOneUiDrawCall) {
+    struct Case {
+        int textures;
+        int drawCalls;
+    } cases[] = {{8, 1}, {9, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textures);
+        std::vector<std::unique_ptr<engine::Sprite>> sprites;
+        std::vector<engine::SceneObject*> images;
+        for (int i = 0; i < c.textures; ++i) {
+            const auto shade = static_cast<std::uint8_t>(20 + 25 * i);
+            sprites.push_back(std::make_unique<engine::Sprite>(
+                "Swatch", std::make_shared<engine::Texture>(2, 2, Rgba8{shade, 0, 255, 255})));
+            images.push_back(Place("Swatch", {5.0f + 21 * static_cast<float>(i), 10, 20, 20}));
+            images.back()->AddComponent<engine::Image>()->sprite = sprites.back().get();
+        }
+        const engine::Texture frame = Draw();
+        EXPECT_EQ(renderer->Stats().drawCalls, c.drawCalls);
+        for (int i = 0; i < c.textures; ++i) {
+            EXPECT_EQ(frame.Pixel(15 + 21 * i, 20), (Rgba8{static_cast<std::uint8_t>(20 + 25 * i), 0, 255, 255})) << i;
+        }
+        for (engine::SceneObject* o : images) world.DestroyImmediate(o);
+    }
+}
+
 TEST_F(RenderTest, BackgroundSpritesDrawBehindMeshesByTheirSortingOrder) {
     auto box = MakeBox({1, 1, 1});
     AddMesh("Tile", box.get(), {0, 0, 6}, {0.1f, 1, 0.1f, 1});
