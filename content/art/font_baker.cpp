@@ -14,6 +14,19 @@ constexpr int kCount = static_cast<int>(engine::Font::kLast - engine::Font::kFir
 void Say(const engine::LogSink& log, engine::LogCode code, const std::string& line) {
     if (log) log(code, line);
 }
+
+/// The glyphs' coverage packed into a w x h mask; empty when they do not fit.
+std::vector<unsigned char> Pack(unsigned char* ttf, float pixelSize, int w, int h, std::vector<stbtt_packedchar>& packed) {
+    std::vector<unsigned char> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, coverage.data(), w, h, 0, kPadding, nullptr)) return {};
+    stbtt_PackSetOversampling(&pack, 1, 1);
+    const int ok = stbtt_PackFontRange(&pack, ttf, 0, STBTT_POINT_SIZE(pixelSize), static_cast<int>(engine::Font::kFirst),
+                                       kCount, packed.data());
+    stbtt_PackEnd(&pack);
+    if (!ok) return {};
+    return coverage;
+}
 }  // namespace
 
 std::unique_ptr<engine::Font> BakeFont(std::span<const unsigned char> ttf, std::string name, float pixelSize,
@@ -32,19 +45,22 @@ std::unique_ptr<engine::Font> BakeFont(std::span<const unsigned char> ttf, std::
     const int sizes[][2] = {{512, 256}, {512, 512}, {1024, 512}, {1024, 1024}, {2048, 2048}};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];
-        std::vector<unsigned char> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, coverage.data(), w, h, 0, kPadding, nullptr)) continue;
-        stbtt_PackSetOversampling(&pack, 1, 1);
-        const int ok = stbtt_PackFontRange(&pack, data, 0, STBTT_POINT_SIZE(pixelSize),
-                                           static_cast<int>(engine::Font::kFirst), kCount, packed.data());
-        stbtt_PackEnd(&pack);
-        if (!ok) continue;
+        std::vector<unsigned char> coverage = Pack(data, pixelSize, w, h, packed);
+        if (coverage.empty()) continue;
 
         auto font = std::make_unique<engine::Font>();
         font->name = std::move(name);
-        auto atlas = std::make_shared<engine::Texture>(w, h, engine::Rgba8{255, 255, 255, 0});
-        for (std::size_t i = 0; i < coverage.size(); ++i) atlas->pixels[i * 4 + 3] = coverage[i];
+        auto atlas = std::make_shared<engine::Texture>();
+        atlas->width = w;
+        atlas->height = h;
+        atlas->format = engine::PixelFormat::Mask8;
+        atlas->pixels = std::move(coverage);
+        // The font's bytes are the program's own and stay: once the GPU has the atlas, a new
+        // GL context has it baked again.
+        atlas->repaint = [data, pixelSize, w, h] {
+            std::vector<stbtt_packedchar> again(static_cast<std::size_t>(kCount));
+            return Pack(data, pixelSize, w, h, again);
+        };
         font->atlas = std::move(atlas);
         font->bakedPixelSize = pixelSize;
         int ascent = 0, descent = 0, lineGap = 0;

@@ -35,6 +35,22 @@ int Pack(SpriteAtlas& atlas, const std::vector<SpriteRecipe>& recipes, int width
     return (y + shelf + padding + 63) / 64 * 64;
 }
 
+/// The whole atlas painted at once. Kept beside the texture: once the GPU has its copy the
+/// pixels go, and a new GL context has them painted again.
+engine::Texture::Repaint PaintAll(std::vector<SpriteRecipe> recipes, std::vector<SpriteAtlas::Region> regions,
+                                  int width, int height) {
+    return [recipes = std::move(recipes), regions = std::move(regions), width, height] {
+        engine::Texture sheet(width, height, engine::Rgba8{255, 255, 255, 0});
+        for (std::size_t i = 0; i < recipes.size(); ++i) {
+            const SpriteRecipe& r = recipes[i];
+            const engine::Rect& at = regions[i].rect;
+            SpritePainter painter(sheet, static_cast<int>(at.x), static_cast<int>(at.y), r.width, r.height);
+            if (r.paint) r.paint(painter);
+        }
+        return std::move(sheet.pixels);
+    };
+}
+
 }  // namespace
 
 std::unique_ptr<SpriteAtlas> SpriteAtlas::Paint(std::string name, std::vector<SpriteRecipe> recipes, int width,
@@ -42,13 +58,11 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::Paint(std::string name, std::vector<Sp
     auto atlas = std::make_unique<SpriteAtlas>();
     atlas->name = std::move(name);
     const int height = Pack(*atlas, recipes, width, padding);
-    auto texture = std::make_shared<engine::Texture>(width, height, engine::Rgba8{255, 255, 255, 0});
-    for (std::size_t i = 0; i < recipes.size(); ++i) {
-        const SpriteRecipe& r = recipes[i];
-        const engine::Rect& at = atlas->regions[i].rect;
-        SpritePainter painter(*texture, static_cast<int>(at.x), static_cast<int>(at.y), r.width, r.height);
-        if (r.paint) r.paint(painter);
-    }
+    auto texture = std::make_shared<engine::Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->repaint = PaintAll(std::move(recipes), atlas->regions, width, height);
+    texture->pixels = texture->repaint();
     atlas->texture = std::move(texture);
     return atlas;
 }
@@ -107,6 +121,7 @@ bool AtlasPainting::Done() const {
 std::unique_ptr<SpriteAtlas> AtlasPainting::Finish() {
     while (PaintSlice()) {
     }
+    texture_->repaint = PaintAll(std::move(recipes_), atlas_->regions, width_, height_);
     atlas_->texture = std::move(texture_);
     return std::move(atlas_);
 }

@@ -82,7 +82,14 @@ bool OpenAlBackend::OpenDevice() {
     if (kind_ == Kind::Playback) {
         device_ = alcOpenDevice(nullptr);
         if (!device_) return false;
+#if HOP_OPENAL_SOFT
+        // No effect sends: the game uses none, and each of its 256 voices would carry room for
+        // them (0.8 MB).
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        context_ = alcCreateContext(Device(device_), attributes);
+#else
         context_ = alcCreateContext(Device(device_), nullptr);
+#endif
     } else {
 #if !HOP_OPENAL_SOFT
         return false;

@@ -42,9 +42,10 @@ public:
         /// Where the backend says what went wrong (no device, a lost device).
         LogSink log;
         /// Device memory for clips not playing: past it the least recently played are
-        /// dropped, and made again when next played. A song is ~18 MB; previewing the whole
-        /// library would otherwise keep every one of them.
-        std::size_t clipBudgetBytes = std::size_t{64} << 20;
+        /// dropped, and made again when next played. Songs stream and are never kept; every
+        /// sound effect together is under 1 MB, so this only bounds a long clip that does
+        /// not stream (a whole song is ~18 MB).
+        std::size_t clipBudgetBytes = std::size_t{8} << 20;
         /// A streamed clip is queued in slices of this many frames (23 ms at 44.1 kHz)...
         int streamSliceFrames = 1024;
         /// ...kept this far ahead of what is heard (the longest frame it rides out)...

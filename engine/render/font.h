@@ -18,7 +18,8 @@ struct Glyph {
     float advance = 0;                ///< pen movement to the next glyph
 };
 
-/// A font baked into an atlas: printable ASCII, white glyphs whose alpha is the coverage.
+/// A font baked into an atlas: printable ASCII, white glyphs whose alpha is the coverage
+/// (a mask, or an RGBA picture of the same).
 /// Texts and 3D texts scale it to their size; anything outside the baked range draws as '?'.
 class Font : public Asset {
     HOP_ASSET(Font)

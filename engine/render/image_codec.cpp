@@ -64,7 +64,7 @@ void SyncFolder(const fs::path& folder) {
 
 bool EncodePng(const Texture& texture, std::vector<std::uint8_t>& out) {
     out.clear();
-    if (!texture.Valid() || texture.width > INT_MAX / 4) return false;
+    if (texture.format != PixelFormat::Rgba8 || !texture.RestorePixels() || texture.width > INT_MAX / 4) return false;
     // A screenshot is written at every death: the "sub" filter turns even areas into runs,
     // which our compressor packs in one pass. Set once, before any thread encodes.
     static const bool filterChosen = (stbi_write_force_png_filter = 1, true);

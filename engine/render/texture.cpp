@@ -26,22 +26,60 @@ Texture::Texture(int w, int h, Rgba8 fill) {
     }
 }
 
+Texture Texture::Mask(int w, int h) {
+    Texture t;
+    if (w <= 0 || h <= 0) return t;
+    t.width = w;
+    t.height = h;
+    t.format = PixelFormat::Mask8;
+    t.pixels.assign(t.Bytes(), 0);
+    return t;
+}
+
+std::size_t Texture::Bytes() const {
+    if (width <= 0 || height <= 0) return 0;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(BytesPerPixel());
+}
+
 bool Texture::Valid() const {
-    return width > 0 && height > 0 &&
-           pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    return HasPixels() || (width > 0 && height > 0 && pixels.empty() && repaint && !repaintFailed_);
+}
+
+void Texture::ShedPixels() const {
+    if (!repaint) return;
+    pixels.clear();
+    pixels.shrink_to_fit();
+}
+
+bool Texture::RestorePixels() const {
+    if (HasPixels()) return true;
+    if (!repaint || repaintFailed_ || width <= 0 || height <= 0) return false;
+    pixels = repaint();
+    if (pixels.size() == Bytes()) return true;
+    pixels.clear();
+    repaintFailed_ = true;
+    return false;
 }
 
 std::size_t Texture::Offset(int x, int y) const {
-    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+           static_cast<std::size_t>(BytesPerPixel());
 }
 
 Rgba8 Texture::Pixel(int x, int y) const {
+    if (pixels.empty() && !RestorePixels()) return {0, 0, 0, 0};
     std::size_t i = Offset(x, y);
+    if (format == PixelFormat::Mask8) return {255, 255, 255, pixels[i]};
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
 void Texture::SetPixel(int x, int y, Rgba8 p) {
+    if (pixels.empty() && !RestorePixels()) return;
     std::size_t i = Offset(x, y);
+    if (format == PixelFormat::Mask8) {
+        pixels[i] = p.a;
+        return;
+    }
     pixels[i] = p.r;
     pixels[i + 1] = p.g;
     pixels[i + 2] = p.b;

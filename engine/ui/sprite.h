@@ -14,7 +14,8 @@ namespace engine {
 class Sprite : public Asset {
     HOP_ASSET(Sprite)
 
-    /// Makes the texture of a painted sprite; run at most once.
+    /// Makes the texture of a painted sprite: on first use, and again whenever the texture's
+    /// pixels are wanted after the GPU's copy became the only one (a new GL context).
     using Painter = std::function<Texture()>;
 
     Sprite() = default;
@@ -38,7 +39,9 @@ class Sprite : public Asset {
         if (!paint_) return;
         Painter paint = std::move(paint_);
         paint_ = nullptr;
-        texture = std::make_shared<const Texture>(paint());
+        auto painted = std::make_shared<Texture>(paint());
+        painted->repaint = [paint = std::move(paint)] { return paint().pixels; };
+        texture = std::move(painted);
     }
     /// Whether the pixels still wait for their first use.
     bool Pending() const { return static_cast<bool>(paint_); }

@@ -363,6 +363,106 @@ TEST_F(RenderTest, APictureKeptOnTheGpuShowsAndReadsBackAsTheFrameWasDrawn) {
     EXPECT_EQ(other.ReadPixels(*kept), nullptr);
 }
 
+// Once uploaded, a painted sprite's pixels live on the GPU alone; a new renderer (as after a
+// lost context) has them painted again and draws the same frame.
+TEST_F(RenderTest, APaintedSpriteGivesUpItsPixelsAndIsPaintedAgainForANewRenderer) {
+    int paints = 0;
+    engine::Sprite painted("Painted", 4, 4, [&paints] {
+        ++paints;
+        engine::Texture t(4, 4, Rgba8{255, 0, 0, 255});
+        for (int y = 0; y < 4; ++y) t.SetPixel(3, y, {0, 0, 255, 255});
+        return t;
+    });
+    Place("Image", {20, 20, 160, 160})->AddComponent<engine::Image>()->sprite = &painted;
+    const engine::Texture first = Draw();
+    EXPECT_EQ(DominantChannel(first.Pixel(40, 100)), 0);
+    EXPECT_EQ(DominantChannel(first.Pixel(170, 100)), 2);
+    ASSERT_NE(painted.texture, nullptr);
+    EXPECT_FALSE(painted.texture->HasPixels()) << "the GPU's copy is the only one";
+    Draw();
+    EXPECT_EQ(paints, 1);
+
+    renderer = std::make_unique<engine::GlRenderer>();
+    ASSERT_TRUE(renderer->Init()) << renderer->Error();
+    EXPECT_EQ(Draw().pixels, first.pixels);
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(renderer->Stats().textureUploads, 1);
+    EXPECT_FALSE(painted.texture->HasPixels());
+}
+
+// A texture that cannot be painted again draws as its plain colour, and is not tried again
+// every frame.
+TEST_F(RenderTest, ATextureWhoseRepaintFailsDrawsPlainAndIsTriedOnce) {
+    auto lost = std::make_shared<engine::Texture>();
+    lost->width = lost->height = 4;
+    int repaints = 0;
+    lost->repaint = [&repaints] {
+        ++repaints;
+        return std::vector<std::uint8_t>{};
+    };
+    engine::Sprite sprite("Lost", lost);
+    auto* image = Place("Image", {20, 20, 160, 160})->AddComponent<engine::Image>();
+    image->sprite = &sprite;
+    image->color = {0, 1, 0, 1};
+    EXPECT_EQ(Draw().Pixel(100, 100), (Rgba8{0, 255, 0, 255}));
+    Draw();
+    EXPECT_EQ(repaints, 1);
+}
+
+// Fonts are baked into masks: a glyph drawn from one has exactly the pixels of the same
+// glyph in an RGBA atlas of white.
+TEST_F(RenderTest, AMaskFontDrawsTheSamePixelsAsAnRgbaAtlasOfWhite) {
+    world.Assets().Register("Fonts/Regular", [] { return MakeBlockFont("Regular"); });
+    engine::Font* font = world.Assets().Load<engine::Font>("Fonts/Regular");
+    ASSERT_NE(font, nullptr);
+    // Coverage ramps across and down the cell, so that filtering between texels shows.
+    engine::Texture mask = engine::Texture::Mask(16, 16);
+    engine::Texture rgba(16, 16, Rgba8{255, 255, 255, 0});
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const Rgba8 p{255, 255, 255, static_cast<std::uint8_t>((x * 16 + y * 7) % 256)};
+            mask.SetPixel(x, y, p);
+            rgba.SetPixel(x, y, p);
+        }
+    }
+    auto* text = Place("Text", {10, 100, 180, 80})->AddComponent<engine::Text>();
+    text->text = "ab";
+    text->fontSize = 60;
+    text->color = {1, 0.8f, 0.2f, 1};
+    font->atlas = std::make_shared<engine::Texture>(rgba);
+    const engine::Texture fromRgba = Draw();
+    font->atlas = std::make_shared<engine::Texture>(mask);
+    const engine::Texture fromMask = Draw();
+    EXPECT_GT(DistinctColours(fromMask), 10u) << "the ramp shows";
+    EXPECT_EQ(fromMask.pixels, fromRgba.pixels);
+}
+
+// Up to eight textures share the UI's one draw call; a ninth starts another.
+TEST_F(RenderTest, EightTexturesShareOneUiDrawCall) {
+    struct Case {
+        int textures;
+        int drawCalls;
+    } cases[] = {{8, 1}, {9, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textures);
+        std::vector<std::unique_ptr<engine::Sprite>> sprites;
+        std::vector<engine::SceneObject*> images;
+        for (int i = 0; i < c.textures; ++i) {
+            const auto shade = static_cast<std::uint8_t>(20 + 25 * i);
+            sprites.push_back(std::make_unique<engine::Sprite>(
+                "Swatch", std::make_shared<engine::Texture>(2, 2, Rgba8{shade, 0, 255, 255})));
+            images.push_back(Place("Swatch", {5.0f + 21 * static_cast<float>(i), 10, 20, 20}));
+            images.back()->AddComponent<engine::Image>()->sprite = sprites.back().get();
+        }
+        const engine::Texture frame = Draw();
+        EXPECT_EQ(renderer->Stats().drawCalls, c.drawCalls);
+        for (int i = 0; i < c.textures; ++i) {
+            EXPECT_EQ(frame.Pixel(15 + 21 * i, 20), (Rgba8{static_cast<std::uint8_t>(20 + 25 * i), 0, 255, 255})) << i;
+        }
+        for (engine::SceneObject* o : images) world.DestroyImmediate(o);
+    }
+}
+
 TEST_F(RenderTest, BackgroundSpritesDrawBehindMeshesByTheirSortingOrder) {
     auto box = MakeBox({1, 1, 1});
     AddMesh("Tile", box.get(), {0, 0, 6}, {0.1f, 1, 0.1f, 1});

@@ -1,6 +1,7 @@
 #include "engine/render/gl/gl_quad_batch.h"
 
 #include <cstddef>
+#include <string>
 
 #include "engine/render/gl/render_stats.h"
 
@@ -35,10 +36,18 @@ uniform sampler2D uTex0;
 uniform sampler2D uTex1;
 uniform sampler2D uTex2;
 uniform sampler2D uTex3;
+uniform sampler2D uTex4;
+uniform sampler2D uTex5;
+uniform sampler2D uTex6;
+uniform sampler2D uTex7;
 out vec4 outColor;
 void main() {
     vec4 t = vec4(1.0);
-    if (vSlot > 2.5) t = texture(uTex3, vUv);
+    if (vSlot > 6.5) t = texture(uTex7, vUv);
+    else if (vSlot > 5.5) t = texture(uTex6, vUv);
+    else if (vSlot > 4.5) t = texture(uTex5, vUv);
+    else if (vSlot > 3.5) t = texture(uTex4, vUv);
+    else if (vSlot > 2.5) t = texture(uTex3, vUv);
     else if (vSlot > 1.5) t = texture(uTex2, vUv);
     else if (vSlot > 0.5) t = texture(uTex1, vUv);
     else if (vSlot > -0.5) t = texture(uTex0, vUv);
@@ -59,8 +68,7 @@ bool GlQuadBatch::Init(std::string& error) {
     if (!program_.Build("quad shader", kVertex, kFragment, error)) return false;
     transformLoc_ = program_.Uniform("uTransform");
     glUseProgram(program_.Id());
-    const char* samplers[kSlots] = {"uTex0", "uTex1", "uTex2", "uTex3"};
-    for (int i = 0; i < kSlots; ++i) glUniform1i(program_.Uniform(samplers[i]), i);
+    for (int i = 0; i < kSlots; ++i) glUniform1i(program_.Uniform(("uTex" + std::to_string(i)).c_str()), i);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);

@@ -13,7 +13,7 @@ namespace engine {
 
 struct RenderStats;
 
-/// Textured, tinted quads in one stream: UI rects, glyphs, sprites. Up to four textures are
+/// Textured, tinted quads in one stream: UI rects, glyphs, sprites. Up to eight textures are
 /// bound at once and each corner says which it samples (or none, for a plain rect), so a
 /// whole screen of rects, texts and images is usually one draw call.
 class GlQuadBatch {
@@ -40,7 +40,9 @@ public:
     void Flush();
 
 private:
-    static constexpr int kSlots = 4;
+    // GL ES 3 promises 16 fragment texture units; 8 keep a screen of several atlases, fonts
+    // and painted sprites one draw.
+    static constexpr int kSlots = 8;
     static constexpr std::size_t kMaxQuads = 16384;  // 16-bit indices
     struct Vertex {
         float x, y, z;

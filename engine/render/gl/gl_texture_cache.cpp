@@ -19,7 +19,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::u
         if (!texture->Valid()) return 0;
         if (e.version != version) {
             e.version = version;
-            Upload(e, *texture);
+            if (!Upload(e, *texture)) return 0;
         }
         return e.name;
     }
@@ -29,8 +29,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::u
     free->texture = texture;
     free->version = version;
     free->adopted = false;
-    Upload(*free, *texture);
-    return free->name;
+    return Upload(*free, *texture) ? free->name : 0;
 }
 
 GlTextureCache::Entry& GlTextureCache::FreeEntry() {
@@ -59,18 +58,32 @@ GLuint GlTextureCache::Find(const Texture& texture) const {
     return 0;
 }
 
-void GlTextureCache::Upload(Entry& e, const Texture& texture) {
+bool GlTextureCache::Upload(Entry& e, const Texture& texture) {
+    if (!texture.RestorePixels()) return false;
     glBindTexture(GL_TEXTURE_2D, e.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up from the top of the picture, so v = 0 is its top edge.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels.data());
+    if (texture.format == PixelFormat::Mask8) {
+        // WebGL has no texture swizzle, so a one-channel format would sample as red, not as
+        // white: luminance 255 beside the mask samples exactly as an RGBA atlas of white did,
+        // at half its size.
+        std::vector<std::uint8_t> wide(texture.pixels.size() * 2, 255);
+        for (std::size_t i = 0; i < texture.pixels.size(); ++i) wide[i * 2 + 1] = texture.pixels[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, texture.width, texture.height, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, wide.data());
+        uploadedBytes_ += static_cast<std::int64_t>(wide.size());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture.pixels.data());
+        uploadedBytes_ += static_cast<std::int64_t>(texture.pixels.size());
+    }
+    texture.ShedPixels();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ++uploads_;
-    uploadedBytes_ += static_cast<std::int64_t>(texture.pixels.size());
+    return true;
 }
 
 }  // namespace engine

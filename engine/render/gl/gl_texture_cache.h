@@ -11,6 +11,9 @@ namespace engine {
 /// GL textures for our textures: each uploaded once, again only when its version changes.
 /// Entries hold their texture weakly; a texture that has gone frees its entry, whose GL
 /// name the next new texture reuses, so a stream of screenshots creates no GL objects.
+/// Once uploaded, a texture that can repaint its pixels lets them go: the GPU's copy is the
+/// only one, and a new cache (a new context) has them painted again. A mask goes up as
+/// white with its alpha, as the quad shader samples every texture.
 class GlTextureCache {
 public:
     GlTextureCache() = default;
@@ -18,7 +21,8 @@ public:
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-    /// The GL name for the texture, uploading it first when needed; 0 for an invalid one.
+    /// The GL name for the texture, uploading it first when needed; 0 for an invalid one or
+    /// one whose pixels could not be painted again.
     GLuint Get(const std::shared_ptr<const Texture>& texture, std::uint32_t version = 0);
     /// A GL name for `texture` that the caller fills on the GPU (a picture copied there,
     /// which holds no pixels of its own): it is never uploaded, and is reused once the
@@ -41,7 +45,8 @@ private:
         bool adopted = false;
     };
     Entry& FreeEntry();
-    void Upload(Entry& e, const Texture& texture);
+    /// False when the pixels could not be had (the texture is then invalid, and not tried again).
+    bool Upload(Entry& e, const Texture& texture);
 
     std::vector<Entry> entries_;
     std::size_t uploads_ = 0;
