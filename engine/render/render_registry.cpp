@@ -97,17 +97,35 @@ std::uint64_t RenderRegistry::OrderOf(const Component& component) const {
     return std::uint64_t{world_->SceneOrder(o)} << 32 | slot;
 }
 
+void RenderRegistry::SortKeys() {
+    std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) { return a.order < b.order; });
+}
+
+template <class E>
+void RenderRegistry::Sort(List<E>& list) {
+    // One std::sort for the five kinds of entry instead of five: each copy of it weighs a
+    // kilobyte and more in the page's download.
+    keys_.clear();
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        keys_.push_back({list.entries[i].order, static_cast<std::uint32_t>(i)});
+    }
+    SortKeys();
+    list.sorted.clear();
+    for (const SortKey& k : keys_) list.sorted.push_back(std::move(list.entries[k.place]));
+    list.entries.swap(list.sorted);
+}
+
 template <class E>
 void RenderRegistry::Order(List<E>& list, bool renumbered) {
     std::vector<E>& entries = list.entries;
     auto before = [](const E& a, const E& b) { return a.order < b.order; };
     if (renumbered) {
         for (E& e : entries) e.order = OrderOf(*e.component);
-        if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
+        if (!std::is_sorted(entries.begin(), entries.end(), before)) Sort(list);
     } else if (list.ordered < entries.size()) {
         for (std::size_t i = list.ordered; i < entries.size(); ++i) entries[i].order = OrderOf(*entries[i].component);
         if (entries.size() - list.ordered > kInsertionLimit) {
-            std::sort(entries.begin(), entries.end(), before);
+            Sort(list);
         } else {
             for (std::size_t i = list.ordered; i < entries.size(); ++i) {
                 const auto at = std::upper_bound(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(i),

@@ -69,6 +69,12 @@ private:
     struct List {
         std::vector<E> entries;
         std::size_t ordered = 0;  // the leading entries known to be in scene order
+        std::vector<E> sorted;    // where a sort moves the entries to, its memory kept
+    };
+    /// An entry's order and its place in its list: what every list is sorted by.
+    struct SortKey {
+        std::uint64_t order;
+        std::uint32_t place;
     };
     template <class E, class T>
     void AddTo(List<E>& list, const T& component);
@@ -76,6 +82,10 @@ private:
     static void RemoveFrom(List<E>& list, const T& component);
     template <class E>
     void Order(List<E>& list, bool renumbered);
+    /// Sorts a list's entries by their order, through one sort of keys for every kind of entry.
+    template <class E>
+    void Sort(List<E>& list);
+    void SortKeys();
     std::uint64_t OrderOf(const Component& component) const;
 
     World* world_;
@@ -84,6 +94,7 @@ private:
     List<TextEntry> texts_;
     List<Entry<ParticleSystem>> particles_;
     List<Entry<Canvas>> canvases_;
+    std::vector<SortKey> keys_;
     std::uint64_t orderedHierarchy_ = ~std::uint64_t{0};  // the hierarchy version the lists are ordered for
 };
 
