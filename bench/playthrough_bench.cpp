@@ -24,6 +24,7 @@
 
 #include "app/autoplay_bot.h"
 #include "bench/gl_upload_counter.h"
+#include "content/art_ahead.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/world.h"
@@ -267,6 +268,7 @@ public:
         const double cpuStart = ThreadCpuMs();
         const auto start = Clock::now();
         engine::RunFrame(world_, platform_, driver_);
+        ahead_.Paint(world_);  // as the desktop game's loop does, in the time the frame leaves over
         const double ms = MsSince(start) + alreadyWaitedMs;
         const double cpuMs = ThreadCpuMs() - cpuStart;
         if (platform_.Draws() == drawsBefore) {
@@ -281,7 +283,7 @@ public:
         const engine::RenderStats& stats = platform_.Stats();
         f.drawCalls = stats.drawCalls;
         f.textureUploads = stats.textureUploads;
-        // Counted at the GL's entry points until the renderer counts them (RenderStats).
+        // Counted at the GL's entry points, a check on what RenderStats says it sent.
         f.textureBytes = bytes.texture - bytesBefore.texture;
         f.bufferBytes = bytes.buffer - bytesBefore.buffer;
         f.captured = platform_.Captures() != capturesBefore;
@@ -411,6 +413,7 @@ private:
     engine::World& world_;
     OffscreenPlatform& platform_;
     engine::FrameDriver driver_;
+    hop::content::ArtAhead ahead_;
     hop::app::AutoplayBot bot_{7, hop::app::BotLevel::Expert};
     bool steering_ = false;
     bool alive_ = false;  // a life is under way: its death is still to come

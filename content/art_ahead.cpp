@@ -4,7 +4,9 @@
 
 #include "content/art/art_assets.h"
 #include "content/art/painting_ahead.h"
+#include "content/art/sprite_atlas.h"
 #include "engine/core/world.h"
+#include "engine/render/render_registry.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/sprite.h"
 #include "screens/main_menu.h"
@@ -37,11 +39,19 @@ bool ArtAhead::PaintSlice(engine::World& world) {
         if (painting && painting->PaintSlice()) return true;
         // Painted (or not painted in slices): making it now is quick, or one slice.
         const bool made = res.IsLoaded(path);
-        auto* sprite = engine::As<engine::Sprite>(res.LoadAsset(path));
+        engine::Asset* asset = res.LoadAsset(path);
+        auto* sprite = engine::As<engine::Sprite>(asset);
         if (sprite && sprite->Pending()) {
             sprite->Render();
         } else if (made) {
             continue;
+        }
+        // Painted: its pixels go to the GPU ahead as well, so the frame that first draws it
+        // sends nothing (the disc atlas alone is 13 MB).
+        if (sprite) {
+            world.Renderables().SendAhead(sprite->texture);
+        } else if (auto* atlas = engine::As<art::SpriteAtlas>(asset)) {
+            world.Renderables().SendAhead(atlas->texture);
         }
         ++next_;
         return true;

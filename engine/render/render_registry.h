@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -12,6 +13,7 @@ class ParticleSystem;
 class SpriteRenderer;
 class TextMesh;
 class World;
+struct Texture;
 
 /// What there is to draw, kept up by the components themselves: mesh renderers, sprite
 /// renderers, 3D texts, particle systems and canvases each register while they are active
@@ -64,6 +66,12 @@ public:
     const std::vector<Entry<ParticleSystem>>& Particles() const { return particles_.entries; }
     const std::vector<Entry<Canvas>>& Canvases() const { return canvases_.entries; }
 
+    /// A texture the next screens draw (an atlas painted ahead), to be sent to the GPU in the
+    /// time frames leave over, before its first draw. Held weakly: one let go is skipped.
+    void SendAhead(std::shared_ptr<const Texture> texture) { ahead_.push_back(std::move(texture)); }
+    /// The textures waiting to be sent ahead, first first; the renderer takes them off.
+    std::vector<std::weak_ptr<const Texture>>& Ahead() { return ahead_; }
+
 private:
     template <class E>
     struct List {
@@ -95,6 +103,7 @@ private:
     List<Entry<ParticleSystem>> particles_;
     List<Entry<Canvas>> canvases_;
     std::vector<SortKey> keys_;
+    std::vector<std::weak_ptr<const Texture>> ahead_;
     std::uint64_t orderedHierarchy_ = ~std::uint64_t{0};  // the hierarchy version the lists are ordered for
 };
 

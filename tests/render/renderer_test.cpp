@@ -9,6 +9,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/resources.h"
 #include "engine/ui/canvas.h"
@@ -250,6 +251,39 @@ TEST_F(RenderTest, AFrameSendsOnlyWhatChanged) {
         const engine::Texture expected = DrawWith(fresh);
         EXPECT_EQ(stats.drawCalls, fresh.Stats().drawCalls);
         EXPECT_TRUE(frame.pixels == expected.pixels) << "the kept buffers draw another picture";
+    }
+}
+
+// A texture sent ahead goes up a band of rows a frame; the frame that first draws it sends only
+// what is still to go, and it draws whole either way.
+TEST_F(RenderTest, ATextureSentAheadGoesUpInBandsAndDrawsWholeWhenFirstDrawn) {
+    constexpr int kSize = 64;
+    constexpr std::int64_t kRowBytes = kSize * 4;
+    struct Case {
+        int framesAhead;
+        std::int64_t leftToSend;  // bytes of it the drawing frame sends
+    } cases[] = {{0, kSize * kRowBytes}, {1, (kSize - 16) * kRowBytes}, {4, 0}, {10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framesAhead);
+        engine::GlRenderer r;
+        ASSERT_TRUE(r.Init()) << r.Error();
+        r.aheadBytesPerFrame = 16 * kRowBytes;
+        // Top half red, bottom half blue: a band missing would show as black.
+        auto texture = std::make_shared<engine::Texture>(kSize, kSize, Rgba8{255, 0, 0, 255});
+        for (int y = kSize / 2; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) texture->SetPixel(x, y, {0, 0, 255, 255});
+        }
+        world.Renderables().SendAhead(texture);
+        for (int i = 0; i < c.framesAhead; ++i) DrawWith(r);
+        engine::Sprite sprite("Sent", texture);
+        engine::SceneObject* shown = Place("Shown", {0, 0, 200, 300});
+        shown->AddComponent<engine::Image>()->sprite = &sprite;
+        const engine::Texture frame = DrawWith(r);
+        EXPECT_EQ(r.Stats().textureBytes, c.leftToSend);
+        EXPECT_EQ(DominantChannel(frame.Pixel(100, 60)), 0);
+        EXPECT_EQ(DominantChannel(frame.Pixel(100, 240)), 2);
+        world.DestroyImmediate(shown);
+        world.Renderables().Ahead().clear();
     }
 }
 

@@ -336,8 +336,22 @@ void GlRenderer::Render(World& world, int drawableWidth, int drawableHeight, Pix
     DrawCanvases(world);
     quads_.Flush();
     glBindVertexArray(0);
+    SendAhead(world);
     stats_.textureUploads = static_cast<int>(textures_.Uploads() - uploadsBefore);
-    stats_.uploadBytes += textures_.UploadedBytes() - uploadedBefore;
+    stats_.textureBytes = textures_.UploadedBytes() - uploadedBefore;
+    stats_.uploadBytes += stats_.textureBytes;
+}
+
+void GlRenderer::SendAhead(World& world) {
+    auto& ahead = world.Renderables().Ahead();
+    std::size_t budget = aheadBytesPerFrame;
+    while (!ahead.empty() && budget > 0) {
+        std::shared_ptr<const Texture> texture = ahead.front().lock();
+        const std::int64_t before = textures_.UploadedBytes();
+        if (!texture || textures_.UploadAhead(texture, budget)) ahead.erase(ahead.begin());
+        const auto sent = static_cast<std::size_t>(textures_.UploadedBytes() - before);
+        budget -= std::min(budget, std::max<std::size_t>(sent, 1));
+    }
 }
 
 // --- screen capture --------------------------------------------------------------------------

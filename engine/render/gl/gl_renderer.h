@@ -68,6 +68,9 @@ public:
     std::shared_ptr<const Texture> ReadPixels(const Texture& picture);
 
     const RenderStats& Stats() const { return stats_; }
+    /// Bytes of the textures waiting to be sent ahead (RenderRegistry::SendAhead) that a
+    /// frame sends after drawing: a few rows of an atlas, well under a millisecond.
+    std::size_t aheadBytesPerFrame = 512 * 1024;
     /// The world frame last drawn (-1 before the first), and the size of the game's frame
     /// it was drawn at.
     std::int64_t RenderedFrame() const { return renderedFrame_; }
@@ -89,6 +92,8 @@ private:
         std::size_t sceneIndex;
     };
 
+    /// Sends the next rows of the textures waiting to go ahead of their first draw.
+    void SendAhead(World& world);
     /// Whether this frame of the world was drawn and can be captured; logs why not.
     bool CanCapture(World& world) const;
     /// Reads what the world's registry holds into this frame's lists.

@@ -1,5 +1,7 @@
 #include "engine/render/gl/gl_texture_cache.h"
 
+#include <algorithm>
+
 namespace engine {
 
 GlTextureCache::~GlTextureCache() {
@@ -17,6 +19,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::u
         if (e.key != texture.get()) continue;
         if (e.adopted) return e.name;
         if (!texture->Valid()) return 0;
+        if (e.rowsSent >= 0 && e.version == version) SendRows(e, *texture, texture->height);  // the rest, now
         if (e.version != version) {
             e.version = version;
             if (!Upload(e, *texture)) return 0;
@@ -29,7 +32,60 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::u
     free->texture = texture;
     free->version = version;
     free->adopted = false;
+    free->rowsSent = -1;
     return Upload(*free, *texture) ? free->name : 0;
+}
+
+GlTextureCache::Entry* GlTextureCache::Find(const std::shared_ptr<const Texture>& texture) {
+    for (Entry& e : entries_) {
+        if (e.key == texture.get() && !e.texture.expired()) return &e;
+    }
+    return nullptr;
+}
+
+bool GlTextureCache::UploadAhead(const std::shared_ptr<const Texture>& texture, std::size_t budgetBytes) {
+    if (!texture || texture->format != PixelFormat::Rgba8) return true;  // masks are small: sent when drawn
+    Entry* e = Find(texture);
+    if (e && e->rowsSent < 0) return true;
+    if (!e) {
+        if (!texture->RestorePixels()) return true;
+        e = &FreeEntry();
+        e->key = texture.get();
+        e->texture = texture;
+        e->version = 0;
+        e->adopted = false;
+        e->rowsSent = 0;
+        glBindTexture(GL_TEXTURE_2D, e->name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        ++uploads_;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(texture->width) * 4;
+    const int rows = static_cast<int>(std::max<std::size_t>(1, budgetBytes / rowBytes));
+    SendRows(*e, *texture, std::min(texture->height, e->rowsSent + rows));
+    return e->rowsSent < 0;
+}
+
+void GlTextureCache::SendRows(Entry& e, const Texture& texture, int to) {
+    if (!texture.RestorePixels()) {  // shed meanwhile, and not to be had again: drawn plain
+        e.rowsSent = -1;
+        return;
+    }
+    const int from = e.rowsSent;
+    glBindTexture(GL_TEXTURE_2D, e.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::size_t rowBytes = static_cast<std::size_t>(texture.width) * 4;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, texture.width, to - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texture.pixels.data() + rowBytes * static_cast<std::size_t>(from));
+    uploadedBytes_ += static_cast<std::int64_t>(rowBytes * static_cast<std::size_t>(to - from));
+    e.rowsSent = to;
+    if (to == texture.height) {
+        e.rowsSent = -1;
+        texture.ShedPixels();
+    }
 }
 
 GlTextureCache::Entry& GlTextureCache::FreeEntry() {
@@ -48,6 +104,7 @@ GLuint GlTextureCache::Adopt(const std::shared_ptr<const Texture>& texture) {
     e.texture = texture;
     e.version = 0;
     e.adopted = true;
+    e.rowsSent = -1;
     return e.name;
 }
 
@@ -59,6 +116,7 @@ GLuint GlTextureCache::Find(const Texture& texture) const {
 }
 
 bool GlTextureCache::Upload(Entry& e, const Texture& texture) {
+    e.rowsSent = -1;
     if (!texture.RestorePixels()) return false;
     glBindTexture(GL_TEXTURE_2D, e.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -28,6 +28,10 @@ public:
     /// which holds no pixels of its own): it is never uploaded, and is reused once the
     /// texture has gone.
     GLuint Adopt(const std::shared_ptr<const Texture>& texture);
+    /// Sends up to `budgetBytes` more of a texture's rows ahead of its first draw (a frame
+    /// that then draws it sends only what is left); true once all of it is on the GPU, or
+    /// when it cannot be sent.
+    bool UploadAhead(const std::shared_ptr<const Texture>& texture, std::size_t budgetBytes);
     /// The GL name of a texture adopted or uploaded; 0 when it has none.
     GLuint Find(const Texture& texture) const;
     /// Textures uploaded since the cache was made.
@@ -43,7 +47,11 @@ private:
         std::uint32_t version = 0;
         GLuint name = 0;
         bool adopted = false;
+        int rowsSent = -1;  // of a texture being sent ahead; -1 once it is all there
     };
+    Entry* Find(const std::shared_ptr<const Texture>& texture);
+    /// Sends rows [from, to) of a texture whose storage is made; the pixels go after the last.
+    void SendRows(Entry& e, const Texture& texture, int to);
     Entry& FreeEntry();
     /// False when the pixels could not be had (the texture is then invalid, and not tried again).
     bool Upload(Entry& e, const Texture& texture);

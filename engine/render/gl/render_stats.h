@@ -10,6 +10,7 @@ struct RenderStats {
     int instances = 0;  ///< mesh instances and particles drawn instanced
     int textureUploads = 0;
     std::int64_t uploadBytes = 0;  ///< sent to buffers and textures: vertices, instances, quads, pixels
+    std::int64_t textureBytes = 0;  ///< of them, the pixels of textures
 };
 
 }  // namespace engine
