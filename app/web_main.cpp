@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/web_page_probe.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
+#include "engine/core/small_sort.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/web/web_platform.h"
@@ -89,7 +91,8 @@ EMSCRIPTEN_KEEPALIVE const char* hop_web_state() {
 EMSCRIPTEN_KEEPALIVE const char* hop_web_frame_times() {
     const int n = std::min<int>(page->frames, static_cast<int>(page->frameMs.size()));
     std::vector<float> times(page->frameMs.begin(), page->frameMs.begin() + n);
-    std::sort(times.begin(), times.end());
+    // At most 600 a call: the small sort serves, and weighs less in the download than std::sort.
+    engine::StableSmallSort(times.begin(), times.end(), std::less<float>());
     page->answer = hop::app::JsonWriter()
                        .BeginObject()
                        .Int("frames", page->frames)
