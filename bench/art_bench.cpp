@@ -4,8 +4,6 @@
 // and of entering and playing a run, with the art painted ahead and without.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "app/autoplay_bot.h"
+#include "bench/gl_target.h"
 #include "content/art/art_assets.h"
 #include "content/art/painting_ahead.h"
 #include "content/art/song_discs.h"
@@ -208,13 +207,6 @@ BENCHMARK(BM_LongestBackgroundSlice)->Unit(benchmark::kMillisecond)->Iterations(
 
 // --- drawn frames: the start-up wait, the menu, a run ----------------------------------------
 
-/// CPU milliseconds this thread has run.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 /// Where one frame's time went, in milliseconds.
 struct FrameCost {
     double wallMs = 0, cpuMs = 0, stepMs = 0, renderMs = 0, paintMs = 0;
@@ -223,27 +215,12 @@ struct FrameCost {
 /// A world with the game's content drawn offscreen, as the desktop game's loop draws it.
 struct DrawnWorld {
     engine::World world;
-    std::unique_ptr<engine::OffscreenGlContext> context;
-    std::unique_ptr<engine::GlRenderer> renderer;
+    hop::bench::GlTarget target;
     hop::content::ArtAhead ahead;
     bool paintAhead = true;
 
     bool Make(benchmark::State& state) {
-        std::string error;
-        context = engine::OffscreenGlContext::Create(error);
-        if (!context) {
-            state.SkipWithError(("no GL ES 3 context: " + error).c_str());
-            return false;
-        }
-        renderer = std::make_unique<engine::GlRenderer>();
-        if (!renderer->Init()) {
-            state.SkipWithError(renderer->Error().c_str());
-            return false;
-        }
-        if (!context->BindTarget(world.Screen().width, world.Screen().height, error)) {
-            state.SkipWithError(error.c_str());
-            return false;
-        }
+        if (!target.Make(world, state)) return false;
         hop::content::Install(world);
         return true;
     }
@@ -253,19 +230,19 @@ struct DrawnWorld {
     FrameCost Frame(const std::function<void()>& beforeStep = {}) {
         FrameCost cost;
         const Clock::time_point start = Clock::now();
-        const double cpu = ThreadCpuMs();
+        const double cpu = hop::bench::ThreadCpuMs();
         if (beforeStep) beforeStep();
         world.Step(1.0f / 60);
         cost.stepMs = MsSince(start);
         const Clock::time_point drawn = Clock::now();
-        renderer->Render(world, world.Screen().width, world.Screen().height);
+        target.renderer->Render(world, world.Screen().width, world.Screen().height);
         glFinish();
         cost.renderMs = MsSince(drawn);
         const Clock::time_point painted = Clock::now();
         if (paintAhead) ahead.Paint(world);
         cost.paintMs = MsSince(painted);
         cost.wallMs = MsSince(start);
-        cost.cpuMs = ThreadCpuMs() - cpu;
+        cost.cpuMs = hop::bench::ThreadCpuMs() - cpu;
         return cost;
     }
 };

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "app/autoplay_bot.h"
+#include "bench/gl_target.h"
 #include "bench/gl_upload_counter.h"
 #include "content/art_ahead.h"
 #include "content/scenes.h"
@@ -45,14 +45,6 @@ using hop::GameState;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-/// CPU milliseconds this thread has run: the frame's own work, the driver's compiles on this
-/// thread included, without the rasteriser's threads or the time the machine gave to others.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // --- the platform --------------------------------------------------------------------------
@@ -249,11 +241,11 @@ public:
     /// Loads the start-up scene and draws its first frame: the app's start, as the player
     /// waits for its first picture (the scene's build counts in that frame).
     void Start() {
-        const double cpuStart = ThreadCpuMs();
+        const double cpuStart = hop::bench::ThreadCpuMs();
         const auto start = Clock::now();
         if (!world_.LoadSceneNow(hop::content::kStartupScene)) throw Stuck{"there is no start-up scene"};
         WatchScene();
-        Frame(MsSince(start), ThreadCpuMs() - cpuStart);
+        Frame(MsSince(start), hop::bench::ThreadCpuMs() - cpuStart);
         ExpectScene("Startup");
     }
 
@@ -265,12 +257,12 @@ public:
         const int capturesBefore = platform_.Captures();
         const hop::bench::GlUploadBytes bytesBefore = hop::bench::GlUploadBytesSoFar();
         platform_.Advance(engine::FrameDriver::kStep);
-        const double cpuStart = ThreadCpuMs();
+        const double cpuStart = hop::bench::ThreadCpuMs();
         const auto start = Clock::now();
         engine::RunFrame(world_, platform_, driver_);
         ahead_.Paint(world_);  // as the desktop game's loop does, in the time the frame leaves over
         const double ms = MsSince(start) + alreadyWaitedMs;
-        const double cpuMs = ThreadCpuMs() - cpuStart;
+        const double cpuMs = hop::bench::ThreadCpuMs() - cpuStart;
         if (platform_.Draws() == drawsBefore) {
             throw Stuck{"frame " + std::to_string(frames_.size()) + " was not drawn: " + platform_.TargetError()};
         }

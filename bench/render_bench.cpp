@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 
 #include "app/autoplay_bot.h"
 #include "bench/allocation_counter.h"
+#include "bench/gl_target.h"
 #include "content/scenes.h"
 #include "engine/core/world.h"
 #include "engine/platform/disk_files.h"
@@ -30,38 +30,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-/// CPU seconds this thread has run: the renderer's own work, without the driver's
-/// rasteriser threads or the wait for them.
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-/// A context and a renderer for the world's screen, or a skip with the reason.
-struct Target {
-    std::unique_ptr<engine::OffscreenGlContext> context;
-    std::unique_ptr<engine::GlRenderer> renderer;
-
-    bool Make(engine::World& world, benchmark::State& state) {
-        std::string error;
-        context = engine::OffscreenGlContext::Create(error);
-        if (!context) {
-            state.SkipWithError(("no GL ES 3 context: " + error).c_str());
-            return false;
-        }
-        renderer = std::make_unique<engine::GlRenderer>();
-        if (!renderer->Init()) {
-            state.SkipWithError(renderer->Error().c_str());
-            return false;
-        }
-        if (!context->BindTarget(world.Screen().width, world.Screen().height, error)) {
-            state.SkipWithError(error.c_str());
-            return false;
-        }
-        return true;
-    }
-
+/// A GL target that can load the game scene.
+struct Target : hop::bench::GlTarget {
     /// The game scene loaded into `world`, and a context and renderer for its screen.
     bool LoadGameScene(engine::World& world, benchmark::State& state) {
         hop::content::Install(world);
@@ -88,9 +58,9 @@ void BM_RenderedFrameOfPlay(benchmark::State& state) {
         bot.BeforeStep(world);
         world.Step(kFrame);
         const std::size_t mark = hop::bench::AllocationCount();
-        const double cpu = ThreadCpuSeconds();
+        const double cpu = hop::bench::ThreadCpuMs();
         renderer.Render(world, screen.width, screen.height);
-        renderCpu += ThreadCpuSeconds() - cpu;
+        renderCpu += hop::bench::ThreadCpuMs() - cpu;
         renderAllocs += hop::bench::AllocationCount() - mark;
         glFinish();  // the frame as the player waits for it, rasterised
     };
@@ -115,7 +85,7 @@ void BM_RenderedFrameOfPlay(benchmark::State& state) {
     const double n = static_cast<double>(frames);
     state.counters["allocs_per_frame"] = static_cast<double>(hop::bench::AllocationCount() - before) / n;
     state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocs) / n;
-    state.counters["render_cpu_us"] = renderCpu / n * 1e6;
+    state.counters["render_cpu_us"] = renderCpu / n * 1e3;
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
     state.counters["draw_calls_max"] = mostDrawCalls;
     state.counters["triangles"] = static_cast<double>(triangles) / n;

@@ -391,10 +391,7 @@ std::shared_ptr<const Texture> GlRenderer::CapturePicture(World& world, bool wit
     const GLuint copy = textures_.Adopt(picture);
     glBindTexture(GL_TEXTURE_2D, copy);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GlTextureCache::SetSampling();
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!copyFramebuffer_) glGenFramebuffers(1, &copyFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFramebuffer_);

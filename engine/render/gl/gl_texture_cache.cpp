@@ -4,6 +4,13 @@
 
 namespace engine {
 
+void GlTextureCache::SetSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 GlTextureCache::~GlTextureCache() {
     for (Entry& e : entries_) glDeleteTextures(1, &e.name);
 }
@@ -57,10 +64,7 @@ bool GlTextureCache::UploadAhead(const std::shared_ptr<const Texture>& texture, 
         e->rowsSent = 0;
         glBindTexture(GL_TEXTURE_2D, e->name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetSampling();
         ++uploads_;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(texture->width) * 4;
@@ -136,10 +140,7 @@ bool GlTextureCache::Upload(Entry& e, const Texture& texture) {
         uploadedBytes_ += static_cast<std::int64_t>(texture.pixels.size());
     }
     texture.ShedPixels();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetSampling();
     ++uploads_;
     return true;
 }

@@ -32,6 +32,8 @@ public:
     /// that then draws it sends only what is left); true once all of it is on the GPU, or
     /// when it cannot be sent.
     bool UploadAhead(const std::shared_ptr<const Texture>& texture, std::size_t budgetBytes);
+    /// Sets the bound texture's sampling as every texture of ours has it: linear, clamped.
+    static void SetSampling();
     /// The GL name of a texture adopted or uploaded; 0 when it has none.
     GLuint Find(const Texture& texture) const;
     /// Textures uploaded since the cache was made.
