@@ -20,7 +20,8 @@ struct RenderStats;
 /// frame sends only the rows that changed, and the see-through slots' indices when their order
 /// changed. A slot whose renderer has gone is hidden and given to the next renderer of the same
 /// mesh, so tiles, coins and props taken from pools cost no vertices again, and a tile fading
-/// in or out costs one row a frame.
+/// in or out costs one row a frame. Meshes are known by their address and size: the world's
+/// assets outlive what draws them, and a pool that draws another world starts afresh.
 class GlMeshPool {
 public:
     GlMeshPool() = default;
