@@ -413,13 +413,7 @@ std::shared_ptr<const Texture> GlRenderer::ReadPixels(const Texture& picture) {
     glBindFramebuffer(GL_FRAMEBUFFER, copyFramebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     auto pixels = std::make_shared<Texture>();
-    // Its rows are the picture's from the top already: read as they lie, not turned.
-    pixels->width = picture.width;
-    pixels->height = picture.height;
-    pixels->pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->pixels.data());
-    for (std::size_t i = 3; i < pixels->pixels.size(); i += 4) pixels->pixels[i] = 255;
+    ReadFramebuffer(0, 0, picture.width, picture.height, *pixels, true);  // copied upright
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
     return pixels;
 }

@@ -17,50 +17,35 @@ GlTextureCache::~GlTextureCache() {
 
 GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::uint32_t version) {
     if (!texture) return 0;
-    Entry* free = nullptr;
-    for (Entry& e : entries_) {
-        if (e.texture.expired()) {
-            if (!free) free = &e;
-            continue;
-        }
-        if (e.key != texture.get()) continue;
-        if (e.adopted) return e.name;
+    if (Entry* e = Held(*texture)) {
+        if (e->adopted) return e->name;
         if (!texture->Valid()) return 0;
-        if (e.rowsSent >= 0 && e.version == version) SendRows(e, *texture, texture->height);  // the rest, now
-        if (e.version != version) {
-            e.version = version;
-            if (!Upload(e, *texture)) return 0;
+        if (e->rowsSent >= 0 && e->version == version) SendRows(*e, *texture, texture->height);  // the rest, now
+        if (e->version != version) {
+            e->version = version;
+            if (!Upload(*e, *texture)) return 0;
         }
-        return e.name;
+        return e->name;
     }
     if (!texture->Valid()) return 0;
-    if (!free) free = &FreeEntry();
-    free->key = texture.get();
-    free->texture = texture;
-    free->version = version;
-    free->adopted = false;
-    free->rowsSent = -1;
-    return Upload(*free, *texture) ? free->name : 0;
+    Entry& e = Claim(texture, version);
+    return Upload(e, *texture) ? e.name : 0;
 }
 
-GlTextureCache::Entry* GlTextureCache::Find(const std::shared_ptr<const Texture>& texture) {
+GlTextureCache::Entry* GlTextureCache::Held(const Texture& texture) {
     for (Entry& e : entries_) {
-        if (e.key == texture.get() && !e.texture.expired()) return &e;
+        if (e.key == &texture && !e.texture.expired()) return &e;
     }
     return nullptr;
 }
 
 bool GlTextureCache::UploadAhead(const std::shared_ptr<const Texture>& texture, std::size_t budgetBytes) {
     if (!texture || texture->format != PixelFormat::Rgba8) return true;  // masks are small: sent when drawn
-    Entry* e = Find(texture);
+    Entry* e = Held(*texture);
     if (e && e->rowsSent < 0) return true;
     if (!e) {
         if (!texture->RestorePixels()) return true;
-        e = &FreeEntry();
-        e->key = texture.get();
-        e->texture = texture;
-        e->version = 0;
-        e->adopted = false;
+        e = &Claim(texture, 0);
         e->rowsSent = 0;
         glBindTexture(GL_TEXTURE_2D, e->name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -92,31 +77,35 @@ void GlTextureCache::SendRows(Entry& e, const Texture& texture, int to) {
     }
 }
 
-GlTextureCache::Entry& GlTextureCache::FreeEntry() {
-    for (Entry& e : entries_) {
-        if (e.texture.expired()) return e;
+GlTextureCache::Entry& GlTextureCache::Claim(const std::shared_ptr<const Texture>& texture, std::uint32_t version) {
+    Entry* e = nullptr;
+    for (Entry& free : entries_) {
+        if (free.texture.expired()) {
+            e = &free;
+            break;
+        }
     }
-    entries_.push_back({});
-    Entry& e = entries_.back();
-    glGenTextures(1, &e.name);
-    return e;
+    if (!e) {
+        e = &entries_.emplace_back();
+        glGenTextures(1, &e->name);
+    }
+    e->key = texture.get();
+    e->texture = texture;
+    e->version = version;
+    e->adopted = false;
+    e->rowsSent = -1;
+    return *e;
 }
 
 GLuint GlTextureCache::Adopt(const std::shared_ptr<const Texture>& texture) {
-    Entry& e = FreeEntry();
-    e.key = texture.get();
-    e.texture = texture;
-    e.version = 0;
+    Entry& e = Claim(texture, 0);
     e.adopted = true;
-    e.rowsSent = -1;
     return e.name;
 }
 
-GLuint GlTextureCache::Find(const Texture& texture) const {
-    for (const Entry& e : entries_) {
-        if (e.key == &texture && !e.texture.expired()) return e.name;
-    }
-    return 0;
+GLuint GlTextureCache::Find(const Texture& texture) {
+    const Entry* e = Held(texture);
+    return e ? e->name : 0;
 }
 
 bool GlTextureCache::Upload(Entry& e, const Texture& texture) {

@@ -35,7 +35,7 @@ public:
     /// Sets the bound texture's sampling as every texture of ours has it: linear, clamped.
     static void SetSampling();
     /// The GL name of a texture adopted or uploaded; 0 when it has none.
-    GLuint Find(const Texture& texture) const;
+    GLuint Find(const Texture& texture);
     /// Textures uploaded since the cache was made.
     std::size_t Uploads() const { return uploads_; }
     /// Pixel bytes those uploads sent.
@@ -51,10 +51,12 @@ private:
         bool adopted = false;
         int rowsSent = -1;  // of a texture being sent ahead; -1 once it is all there
     };
-    Entry* Find(const std::shared_ptr<const Texture>& texture);
+    /// The live entry of a texture, or null.
+    Entry* Held(const Texture& texture);
+    /// A free entry (or a new one, with its GL name) taken for `texture`, nothing sent yet.
+    Entry& Claim(const std::shared_ptr<const Texture>& texture, std::uint32_t version);
     /// Sends rows [from, to) of a texture whose storage is made; the pixels go after the last.
     void SendRows(Entry& e, const Texture& texture, int to);
-    Entry& FreeEntry();
     /// False when the pixels could not be had (the texture is then invalid, and not tried again).
     bool Upload(Entry& e, const Texture& texture);
 
