@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "app/autoplay_bot.h"
 
@@ -17,6 +18,8 @@ struct DesktopOptions {
     long frames = 0;                ///< quit after this many frames; 0: play until closed
     std::filesystem::path shot;     ///< with `frames`: the last frame is also written here as PNG
     std::filesystem::path replay;   ///< a recorded session to play through the window's input
+    /// Songs of the player's own to bring into My songs (--song FILE); only read and copied.
+    std::vector<std::filesystem::path> songs;
 };
 
 /// The game in a desktop window: SDL2 with OpenGL ES 3, OpenAL for sound, settings in the

@@ -1,15 +1,19 @@
 #include "content/menu_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/art/art_assets.h"
 #include "content/canvas_building.h"
+#include "content/my_songs_content.h"
 #include "content/services.h"
 #include "content/song_catalogue.h"
 #include "content/song_library.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/song_analysis.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -18,6 +22,7 @@
 #include "screens/main_menu.h"
 #include "screens/modal_dialog.h"
 #include "screens/musicselection.h"
+#include "screens/my_songs_list.h"
 #include "screens/song_pager.h"
 #include "screens/songs_button.h"
 #include "themes/animmoves.h"
@@ -111,8 +116,57 @@ void BuildEntry(World& w, mainMenu& menu, SceneObject* list, int song) {
     }
 }
 
+/// A song of the player's own: its theme's disc, its title, length and tempo, the preview
+/// icons and its play button (the player's own songs need no unlocking).
+void BuildMySongEntry(World& w, mainMenu& menu, SceneObject* list, const MySong& song) {
+    const int look = std::clamp(song.theme, 0, kSongCount - 1);
+    const int number = song.number;
+    engine::RectTransform* row = AddRect(w, std::to_string(number), list, kTop, {}, {1000, kRowHeight - 10});
+    row->pivot = {0.5f, 1};
+    SceneObject* o = &row->Object();
+    o->AddComponent<engine::Image>()->color = kRow;
+    o->AddComponent<engine::Button>()->onClick.AddListener([&menu, number] { menu.songsToPlay(number); });
+    auto* entry = o->AddComponent<SongsButton>();
+    const Genre genre = Songs()[static_cast<std::size_t>(look)].genre;
+    engine::Image* disc = AddImage(w, "Disc", o, kLeft, {60, 0}, {80, 80}, GenreColor(genre), DiscSprite(look));
+    disc->Object().AddComponent<cd>()->SetEnabled(false);
+    entry->cd_obj = &disc->Object();
+    AddText(w, "Title", o, kLeft, {340, 16}, {440, 50}, song.title, 40, engine::FontStyle::Bold,
+            engine::TextAlignment::MiddleLeft);
+    std::string about = song.artist.empty() ? std::string() : song.artist + "  ";
+    about += engine::DurationText(song.Seconds());
+    if (song.beats.bpm > 0) {
+        about += "  ";
+        about += std::to_string(static_cast<int>(std::lround(song.beats.bpm)));
+        about += " BPM";
+    }
+    AddText(w, "Info", o, kLeft, {340, -24}, {440, 36}, about, 28, engine::FontStyle::Normal,
+            engine::TextAlignment::MiddleLeft)
+        ->color = kQuiet;
+    entry->playButton = &AddButton(w, "PlayButton", o, kRight, {-290, 0}, {80, 80}, kButton, "UI/Play", "",
+                                   [&menu, number] { menu.OnPlaySongPrev(number); })
+                             ->Object();
+    entry->pauseButton = &AddButton(w, "PauseButton", o, kRight, {-290, 0}, {80, 80}, kAccent, "UI/Pause", "",
+                                    [&menu, number] { menu.Songpause(number); })
+                              ->Object();
+    entry->pauseButton->SetActive(false);
+    entry->levelPlayButton = &AddButton(w, "LevelPlayButton", o, kRight, {-115, 0}, {190, 80}, kAccent,
+                                        "UI/ButtonWide", "Play", [&menu, number] { menu.songsToPlay(number); })
+                                  ->Object();
+}
+
+/// The song in focus shows its disc and title over the play control, one pair per song.
+void AddFocusDisc(World& w, SceneObject* discs, SceneObject* titles, int song, int look, std::string_view title) {
+    const Genre genre = Songs()[static_cast<std::size_t>(look)].genre;
+    engine::Image* disc = AddImage(w, std::to_string(song), discs, kCentre, {}, {260, 260}, GenreColor(genre),
+                                   DiscSprite(look));
+    disc->Object().AddComponent<cd>();
+    AddText(w, std::to_string(song), titles, kCentre, {}, {900, 64}, title, 50, engine::FontStyle::Bold);
+}
+
 /// The genre tabs over the lists, and the lists themselves, paged.
-void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
+void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel, SceneObject* discs, SceneObject* titles) {
+    SceneObject* mySongs = nullptr;
     SceneObject* tabs = &AddRect(w, "Tabs", panel, kTop, {0, -1010}, {1020, 80})->Object();
     auto* genres = tabs->AddComponent<musicselection>();
 
@@ -123,21 +177,22 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
     pager->firstRowY = 0;
 
     using Show = void (musicselection::*)();
-    constexpr Show kShow[kSongListCount] = {&musicselection::All, &musicselection::Popular, &musicselection::Pop,
-                                            &musicselection::Edm, &musicselection::Rock,    &musicselection::Dance};
-    SceneObject** slots[kSongListCount] = {&genres->all, &genres->popular, &genres->pop,
-                                           &genres->edm, &genres->rock,    &genres->dance};
+    constexpr Show kShow[kSongListCount] = {&musicselection::All,  &musicselection::Popular, &musicselection::Pop,
+                                            &musicselection::Edm,  &musicselection::Rock,    &musicselection::Dance,
+                                            &musicselection::Mine};
+    SceneObject** slots[kSongListCount] = {&genres->all,  &genres->popular, &genres->pop, &genres->edm,
+                                           &genres->rock, &genres->dance,   &genres->mine};
     for (int i = 0; i < kSongListCount; ++i) {
         const auto list = static_cast<SongList>(i);
-        const float x = -425.0f + 170.0f * static_cast<float>(i);
-        engine::Button* tab = AddButton(w, ListName(list), tabs, kCentre, {x, 0}, {160, 76}, kCard, "", "",
+        const float x = -435.0f + 145.0f * static_cast<float>(i);
+        engine::Button* tab = AddButton(w, ListName(list), tabs, kCentre, {x, 0}, {140, 76}, kCard, "", "",
                                         [genres, i, show = kShow[i]] {
                                             (genres->*show)();
                                             genres->SetProperties(i);
                                         });
-        AddImage(w, "Chosen", &tab->Object(), kBottom, {0, 4}, {110, 8}, kAccent);
-        engine::Text* label = AddText(w, "Label", &tab->Object(), kCentre, {}, {160, 76},
-                                      list == SongList::Edm ? "EDM" : ListName(list), 34);
+        AddImage(w, "Chosen", &tab->Object(), kBottom, {0, 4}, {100, 8}, kAccent);
+        engine::Text* label = AddText(w, "Label", &tab->Object(), kCentre, {}, {140, 76},
+                                      list == SongList::Edm ? "EDM" : ListName(list), 28);
         label->raycastTarget = true;  // a tab that is not chosen has no image to take the tap
         genres->songsButtons.push_back(&tab->Object());
 
@@ -145,9 +200,29 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
         *slots[i] = songs;
         menu.content_Parent.push_back(songs);
         for (int song : SongsOf(list)) BuildEntry(w, menu, songs, song);
+        if (list == SongList::Mine) mySongs = songs;
     }
     genres->All();
     genres->SetProperties(0);
+
+    // The player's own songs: those in the library now, and those that join while the menu is up.
+    auto* mine = mySongs->AddComponent<MySongsList>();
+    mine->menu = &menu;
+    mine->genres = genres;
+    mine->pager = pager;
+    mine->tab = static_cast<int>(SongList::Mine);
+    mine->addEntry = [&w, &menu, mySongs, discs, titles](int number) {
+        const MySong* song = MySongs::Instance ? MySongs::Instance->Find(number) : nullptr;
+        if (!song) return;
+        BuildMySongEntry(w, menu, mySongs, *song);
+        AddFocusDisc(w, discs, titles, number, std::clamp(song->theme, 0, kSongCount - 1), song->title);
+    };
+    engine::Text* hint = AddText(w, "MySongsHint", panel, kTop, {0, -1250}, {900, 200},
+                                 "Drop a song file (WAV, FLAC, Ogg, MP3) on the window to play to your own music", 38);
+    hint->color = kQuiet;
+    mine->emptyHint = &hint->Object();
+    hint->Object().SetActive(false);
+    mine->AddMissingEntries();
 
     engine::Button* previous = AddButton(w, "PreviousPageBtn", panel, kTop, {-200, -1770}, {90, 60}, kCard,
                                          "UI/ArrowLeft", "", [pager] { pager->PreviousPage(); });
@@ -159,20 +234,18 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
 }
 
 /// The song in focus: its disc over a slow halo, its title, and the play control with its pointer.
-void BuildNowPlaying(World& w, mainMenu& menu, SceneObject* panel) {
+void BuildNowPlaying(World& w, mainMenu& menu, SceneObject* panel, SceneObject*& discsOut, SceneObject*& titlesOut) {
     engine::Image* halo = AddImage(w, "Halo", panel, kTop, {0, -575}, {330, 330}, {1, 1, 1, 0.12f}, "UI/Panel");
     halo->Object().AddComponent<script>();
     SceneObject* discs = &AddRect(w, "Discs", panel, kTop, {0, -575}, {260, 260})->Object();
     SceneObject* titles = &AddRect(w, "SongTitles", panel, kTop, {0, -780}, {900, 64})->Object();
     for (int song = 0; song < kSongCount; ++song) {
-        const SongInfo& info = Songs()[static_cast<std::size_t>(song)];
-        engine::Image* disc = AddImage(w, std::to_string(song), discs, kCentre, {}, {260, 260}, GenreColor(info.genre),
-                                       DiscSprite(song));
-        disc->Object().AddComponent<cd>();
-        AddText(w, std::to_string(song), titles, kCentre, {}, {900, 64}, info.title, 50, engine::FontStyle::Bold);
+        AddFocusDisc(w, discs, titles, song, song, Songs()[static_cast<std::size_t>(song)].title);
     }
     menu.cd_parent = &discs->GetTransform();
     menu.songNameText_parent = &titles->GetTransform();
+    discsOut = discs;
+    titlesOut = titles;
 
     AddButton(w, "PlayBtn", panel, kTop, {0, -890}, {420, 120}, kAccent, "UI/ButtonWide", "PLAY",
               [&menu] { menu.Btnsfunc("play"); });
@@ -365,8 +438,10 @@ void BuildMenuScene(World& world) {
     SceneObject* panel = AddPanel(world, "MainMenuPanel", canvas, Color::Clear());
     menu->MainMenuPanel = panel;
     BuildTopBar(world, *menu, panel);
-    BuildNowPlaying(world, *menu, panel);
-    BuildLibrary(world, *menu, panel);
+    SceneObject* discs = nullptr;
+    SceneObject* titles = nullptr;
+    BuildNowPlaying(world, *menu, panel, discs, titles);
+    BuildLibrary(world, *menu, panel, discs, titles);
     BuildBottomBar(world, *menu, panel);
     BuildPanels(world, *menu, canvas);
     BuildDialog(world, canvas);

@@ -23,6 +23,7 @@ std::string_view ListName(SongList list) {
         case SongList::Edm: return "Edm";
         case SongList::Rock: return "Rock";
         case SongList::Dance: return "Dance";
+        case SongList::Mine: return "My songs";
     }
     return "All";
 }
@@ -40,6 +41,7 @@ std::string_view GenreName(Genre genre) {
 std::vector<int> SongsOf(SongList list) {
     std::vector<int> songs;
     if (list == SongList::Popular) return {kPopular.begin(), kPopular.end()};
+    if (list == SongList::Mine) return songs;
     for (int song = 0; song < kSongCount; ++song) {
         const bool member = list == SongList::All || (list == SongList::Pop && InGenre(song, Genre::Pop)) ||
                             (list == SongList::Edm && InGenre(song, Genre::Edm)) ||

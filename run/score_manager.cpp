@@ -4,6 +4,7 @@
 #include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
+#include "services/my_songs.h"
 
 namespace MarquilGames {
 
@@ -15,7 +16,11 @@ void ScoreManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 void ScoreManager::Reset() {
     score_ = 0;
-    bestScore_ = Settings().GetInt(BESTSCORE, 0);
+    // A song of the player's own keeps a best of its own; the built-in songs share one.
+    bestScoreKey_ = hop::MySongs::Instance
+                        ? hop::MySongs::Instance->BestScoreKeyFor(Settings().GetInt("lastSelectedSong", 0), BESTSCORE)
+                        : std::string(BESTSCORE);
+    bestScore_ = Settings().GetInt(bestScoreKey_, 0);
     hasNewBestScore_ = false;
 }
 
@@ -33,7 +38,7 @@ void ScoreManager::AddScore(int amount) {
 void ScoreManager::UpdateHighScore(int newHighScore) {
     if (bestScore_ >= newHighScore) return;
     bestScore_ = newHighScore;
-    Settings().SetInt(BESTSCORE, newHighScore);
+    Settings().SetInt(bestScoreKey_, newHighScore);
     BestScoreUpdated.Raise(bestScore_);
 }
 
@@ -41,6 +46,7 @@ void ScoreManager::Inspect(engine::FieldWriter& w) const {
     w.Field("Score", score_);
     w.Field("BestScore", bestScore_);
     w.Field("HasNewBestScore", hasNewBestScore_);
+    w.Field("bestScoreKey", bestScoreKey_);
 }
 
 bool ScoreManager::Call(std::string_view method, const engine::CallArgs& args) {

@@ -6,7 +6,7 @@
 namespace hop {
 
 void musicselection::ShowOnly(const engine::SceneObject* list) {
-    for (engine::SceneObject* o : {all, popular, pop, edm, rock, dance}) {
+    for (engine::SceneObject* o : {all, popular, pop, edm, rock, dance, mine}) {
         if (o) o->SetActive(o == list);
     }
 }
@@ -17,6 +17,7 @@ void musicselection::Pop() { ShowOnly(pop); }
 void musicselection::Edm() { ShowOnly(edm); }
 void musicselection::Rock() { ShowOnly(rock); }
 void musicselection::Dance() { ShowOnly(dance); }
+void musicselection::Mine() { ShowOnly(mine); }
 
 void musicselection::SetProperties(int buttonNumber) {
     for (std::size_t i = 0; i < songsButtons.size(); ++i) {
@@ -41,6 +42,7 @@ void musicselection::Inspect(engine::FieldWriter& w) const {
     w.Field("edm", edm);
     w.Field("rock", rock);
     w.Field("dance", dance);
+    w.Field("mine", mine);
     w.BeginList("songsButtons");
     for (const engine::SceneObject* tab : songsButtons) w.Field("", tab);
     w.EndList();
@@ -55,6 +57,7 @@ bool musicselection::Call(std::string_view method, const engine::CallArgs& args)
     static constexpr engine::NamedOperation<musicselection> kOperations[] = {
         {"All", &musicselection::All},   {"Popular", &musicselection::Popular}, {"Pop", &musicselection::Pop},
         {"Edm", &musicselection::Edm},   {"Rock", &musicselection::Rock},       {"Dance", &musicselection::Dance},
+        {"Mine", &musicselection::Mine},
     };
     return engine::CallByName(*this, kOperations, method, args);
 }

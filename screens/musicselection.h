@@ -15,6 +15,7 @@ public:
     engine::SceneObject* edm = nullptr;
     engine::SceneObject* rock = nullptr;
     engine::SceneObject* dance = nullptr;
+    engine::SceneObject* mine = nullptr;  ///< the player's own songs
     /// The genre tabs: each has an image, a first child marking it chosen and a second child
     /// with its label.
     std::vector<engine::SceneObject*> songsButtons;
@@ -25,6 +26,7 @@ public:
     void Edm();
     void Rock();
     void Dance();
+    void Mine();
     /// Highlights tab `buttonNumber` and plays down the others.
     void SetProperties(int buttonNumber);
 
