@@ -28,7 +28,7 @@ struct SimOptions {
     bool strict = false;            ///< the first error ends the run with a failure
     bool render = false;            ///< draws every frame offscreen (hop sim --render)
     /// Songs of the player's own to import at the start (hop sim --song FILE).
-    std::vector<std::filesystem::path> songs;
+    std::vector<std::filesystem::path> songs{};
 };
 
 class SimRendering;

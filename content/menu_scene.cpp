@@ -206,7 +206,8 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel, SceneObject* dis
     genres->SetProperties(0);
 
     // The player's own songs: those in the library now, and those that join while the menu is up.
-    auto* mine = mySongs->AddComponent<MySongsList>();
+    auto* mine = tabs->AddComponent<MySongsList>();
+    mine->list = mySongs;
     mine->menu = &menu;
     mine->genres = genres;
     mine->pager = pager;

@@ -11,18 +11,18 @@ namespace hop {
 
 void MySongsList::AddMissingEntries() {
     const MySongs* library = MySongs::Instance;
-    if (!library) return;
+    if (!library || !list) return;
     seenVersion_ = library->Version();
     if (seenLastAdded_ < 0) seenLastAdded_ = library->LastAdded();
     for (const MySong& song : library->Songs()) {
-        if (Object().FindChild(std::to_string(song.number))) continue;
+        if (list->FindChild(std::to_string(song.number))) continue;
         if (addEntry) addEntry(song.number);
     }
 }
 
 void MySongsList::Update() {
     const MySongs* library = MySongs::Instance;
-    if (emptyHint) emptyHint->SetActive(Object().ActiveSelf() && GetTransform().ChildCount() == 0);
+    if (emptyHint && list) emptyHint->SetActive(list->ActiveSelf() && list->GetTransform().ChildCount() == 0);
     if (!library || library->Version() == seenVersion_) return;
     AddMissingEntries();
     if (pager) pager->Refresh();
@@ -39,7 +39,8 @@ void MySongsList::Update() {
 
 void MySongsList::Inspect(engine::FieldWriter& w) const {
     w.Field("seenVersion", static_cast<int>(seenVersion_));
-    w.Field("entries", static_cast<int>(GetTransform().ChildCount()));
+    w.Field("list", list);
+    w.Field("entries", list ? static_cast<int>(list->GetTransform().ChildCount()) : 0);
 }
 
 }  // namespace hop

@@ -12,12 +12,14 @@ class SongPager;
 
 /// Keeps the menu's "My songs" list in step with the library of the player's songs: a song
 /// that joins while the menu is up gets its entry at once, and the list opens on it with its
-/// preview playing. Shows a hint while the list is shown and empty.
+/// preview playing. Shows a hint while the list is shown and empty. It sits on an object that
+/// stays active while the list is hidden (the genre tabs), so it follows the library meanwhile.
 class MySongsList final : public engine::Component {
     HOP_COMPONENT(MySongsList)
 public:
     /// Builds song `number`'s entry in the list (and its disc and title in the menu).
     std::function<void(int number)> addEntry;
+    engine::SceneObject* list = nullptr;  ///< the "My songs" list
     mainMenu* menu = nullptr;
     musicselection* genres = nullptr;
     SongPager* pager = nullptr;
