@@ -71,16 +71,37 @@ void RegisterMySong(engine::World& world, const MySong& song, const std::filesys
     RegisterSongTheme(world.Assets(), song.number, std::clamp(song.theme, 0, kSongCount - 1));
 }
 
-MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, bool worker) {
+namespace {
+
+MySongs& Attach(engine::World& world, engine::AudioFileOpener open, std::shared_ptr<SongShelf> shelf, bool worker,
+                long framesPerStep) {
     MySongs::Options options;
-    options.folder = world.DataFolder() / kMySongsFolder;
+    options.shelf = std::move(shelf);
     options.open = open;
     options.worker = worker;
+    if (framesPerStep > 0) options.framesPerStep = framesPerStep;
     options.pickTheme = PickMySongTheme;
-    const std::filesystem::path folder = options.folder;
-    options.registerSong = [folder, open](engine::World& w, const MySong& song) { RegisterMySong(w, song, folder, open); };
+    options.registerSong = [shelf = options.shelf, open](engine::World& w, const MySong& song) {
+        RegisterMySong(w, song, shelf->PathOf(song.file).parent_path(), open);
+    };
     return MySongs::Attach(world, std::move(options));
 }
+
+bool songPickerOffered = false;
+
+}  // namespace
+
+MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, bool worker) {
+    return Attach(world, std::move(open), MakeFolderShelf(world.DataFolder() / kMySongsFolder), worker, 0);
+}
+
+MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, std::shared_ptr<SongShelf> shelf,
+                        long framesPerStep) {
+    return Attach(world, std::move(open), std::move(shelf), false, framesPerStep);
+}
+
+void OfferSongPicker(bool offered) { songPickerOffered = offered; }
+bool SongPickerOffered() { return songPickerOffered; }
 
 int ThemeLookOf(int song) {
     if (MySongs::Instance) {

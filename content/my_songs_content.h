@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 
 #include "engine/audio/audio_file.h"
 #include "services/my_songs.h"
@@ -26,6 +27,17 @@ void RegisterMySong(engine::World& world, const MySong& song, const std::filesys
 /// Attaches the library of the player's songs to a world with the game's content, its folder
 /// in the world's data folder; on a worker (the desktop) or stepped in the frame (headless).
 MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, bool worker);
+/// The same, kept where `shelf` keeps songs, stepped `framesPerStep` frames of audio a frame
+/// (the browser, which has no threads and its own storage).
+MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, std::shared_ptr<SongShelf> shelf,
+                        long framesPerStep);
+
+/// Whether the menu's My songs list offers a button that opens the platform's file chooser
+/// (the browser's), where a song cannot be dropped on a window. Set before the menu is built.
+void OfferSongPicker(bool offered);
+bool SongPickerOffered();
+/// The button's path in the menu scene, for the platform that answers its taps.
+inline constexpr const char* kSongPickerPath = "Canvas/MainMenuPanel/AddSongBtn";
 
 /// The built-in song whose look song `song` wears: itself for one of ours.
 int ThemeLookOf(int song);

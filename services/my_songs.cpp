@@ -153,7 +153,66 @@ bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& 
     return true;
 }
 
+class FolderShelf final : public SongShelf {
+public:
+    explicit FolderShelf(fs::path folder) : folder_(std::move(folder)) {}
+
+    std::string Where() const override { return folder_.string(); }
+
+    std::optional<std::string> ReadList() override {
+        const fs::path file = folder_ / MySongs::kListFile;
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return std::nullopt;
+        const std::optional<std::vector<std::uint8_t>> bytes = engine::ReadWholeFile(file, kLargestList);
+        if (!bytes) return std::string();
+        return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    }
+
+    bool WriteList(std::string_view text, std::string& error) override {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        return WriteAtomically(folder_ / MySongs::kListFile, text, error);
+    }
+
+    std::string SetListAside() override {
+        // Kept aside, never written over: what it held may still be read by hand.
+        const fs::path file = folder_ / MySongs::kListFile;
+        std::error_code ec;
+        fs::path aside = file;
+        aside += ".unreadable";
+        for (int n = 2; fs::exists(aside, ec); ++n) aside = file.string() + ".unreadable-" + std::to_string(n);
+        fs::rename(file, aside, ec);
+        return aside.string();
+    }
+
+    bool HasCopy(const std::string& file) override {
+        std::error_code ec;
+        return fs::is_regular_file(folder_ / file, ec);
+    }
+
+    bool KeepCopy(const fs::path& source, const std::string& file, std::string& error) override {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        const fs::path part = folder_ / (file + ".part");
+        fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::rename(part, folder_ / file, ec);
+        if (ec) {
+            error = ec.message();
+            fs::remove(part, ec);
+            return false;
+        }
+        return true;
+    }
+
+    fs::path PathOf(const std::string& file) const override { return folder_ / file; }
+
+private:
+    fs::path folder_;
+};
+
 }  // namespace
+
+std::shared_ptr<SongShelf> MakeFolderShelf(fs::path folder) { return std::make_shared<FolderShelf>(std::move(folder)); }
 
 namespace song_list {
 
@@ -259,7 +318,7 @@ std::string CleanTitle(std::string_view title) {
 
 struct MySongs::Job {
     fs::path source;
-    fs::path folder;
+    std::shared_ptr<SongShelf> shelf;
     std::string name;  // the file's name, as the player knows it
     std::vector<std::uint64_t> known;
     engine::SongAnalysis analysis;
@@ -272,8 +331,9 @@ struct MySongs::Job {
     std::atomic<bool> cancel{false};
     std::thread worker;
 
-    Job(fs::path from, fs::path to, std::vector<std::uint64_t> hashes, const engine::AudioFileOpener& open)
-        : source(std::move(from)), folder(std::move(to)), name(CleanTitle(source.filename().string())),
+    Job(fs::path from, std::shared_ptr<SongShelf> to, std::vector<std::uint64_t> hashes,
+        const engine::AudioFileOpener& open)
+        : source(std::move(from)), shelf(std::move(to)), name(CleanTitle(source.filename().string())),
           known(std::move(hashes)), analysis(Open(open, source)) {}
     ~Job() {
         cancel = true;
@@ -305,18 +365,8 @@ struct MySongs::Job {
     }
 
     void Copy(std::uint64_t hash) {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
         const std::string file = HashText(hash) + "." + CopyExtension(source);
-        const fs::path part = folder / (file + ".part");
-        fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(part, folder / file, ec);
-        if (ec) {
-            copyError = ec.message();
-            fs::remove(part, ec);
-            return;
-        }
-        copied = file;
+        if (shelf->KeepCopy(source, file, copyError)) copied = file;
     }
 
     void RunOnWorker() {
@@ -373,25 +423,19 @@ void MySongs::Tell(engine::LogCode code, const std::string& line, const std::str
 }
 
 void MySongs::LoadList() {
-    const fs::path file = options_.folder / kListFile;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return;
-    const std::optional<std::vector<std::uint8_t>> bytes = engine::ReadWholeFile(file, kLargestList);
-    const std::string_view text = bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())
-                                        : std::string_view();
-    song_list::Parsed parsed = song_list::Parse(text);
+    SongShelf& shelf = *options_.shelf;
+    const std::string file = shelf.PathOf(kListFile).string();
+    const std::optional<std::string> text = shelf.ReadList();
+    if (!text) return;
+    song_list::Parsed parsed = song_list::Parse(*text);
     if (!parsed.headerOk) {
-        // Kept aside, never written over: what it held may still be read by hand.
-        fs::path aside = file;
-        aside += ".unreadable";
-        for (int n = 2; fs::exists(aside, ec); ++n) aside = file.string() + ".unreadable-" + std::to_string(n);
-        fs::rename(file, aside, ec);
-        Log(my_songs_log::kListUnreadable, "My songs: " + file.string() + " is no list of songs; kept as " +
-                                              aside.string() + ", and My songs starts empty");
+        const std::string aside = shelf.SetListAside();
+        Log(my_songs_log::kListUnreadable, "My songs: " + file + " is no list of songs; kept as " + aside +
+                                              ", and My songs starts empty");
         return;
     }
     for (std::size_t i = 0; i < parsed.badLines.size(); ++i) {
-        Log(my_songs_log::kEntrySkipped, "My songs: " + file.string() + ", " + parsed.problems[i] + "; that song is skipped");
+        Log(my_songs_log::kEntrySkipped, "My songs: " + file + ", " + parsed.problems[i] + "; that song is skipped");
         keptLines_.push_back(parsed.badLines[i]);
     }
     for (MySong& song : parsed.songs) {
@@ -404,9 +448,9 @@ void MySongs::LoadList() {
                                                  " repeats a number or a song already in the list; skipped");
             continue;
         }
-        if (!fs::is_regular_file(options_.folder / song.file, ec)) {
+        if (!shelf.HasCopy(song.file)) {
             Log(my_songs_log::kCopyMissing, "My songs: the copy of \"" + song.title + "\" (" +
-                                                (options_.folder / song.file).string() + ") is missing; skipped");
+                                                shelf.PathOf(song.file).string() + ") is missing; skipped");
             keptLines_.push_back(song_list::Encode({song}).substr(song_list::kHeader.size() + 1));
             keptLines_.back().pop_back();  // its newline
             continue;
@@ -418,11 +462,9 @@ void MySongs::LoadList() {
 }
 
 bool MySongs::SaveList() {
-    std::error_code ec;
-    fs::create_directories(options_.folder, ec);
     std::string error;
-    if (WriteAtomically(options_.folder / kListFile, song_list::Encode(songs_, keptLines_), error)) return true;
-    Log(my_songs_log::kListNotSaved, "My songs: the list could not be saved in " + options_.folder.string() + " (" +
+    if (options_.shelf->WriteList(song_list::Encode(songs_, keptLines_), error)) return true;
+    Log(my_songs_log::kListNotSaved, "My songs: the list could not be saved in " + options_.shelf->Where() + " (" +
                                          error + "); the song plays now but will be missing next time");
     return false;
 }
@@ -434,7 +476,7 @@ void MySongs::StartNext() {
     std::vector<std::uint64_t> known;
     for (const MySong& s : songs_) known.push_back(s.hash);
     Log(my_songs_log::kImportStarted, "My songs: reading " + file.string());
-    job_ = std::make_unique<Job>(std::move(file), options_.folder, std::move(known), options_.open);
+    job_ = std::make_unique<Job>(std::move(file), options_.shelf, std::move(known), options_.open);
     if (options_.worker) job_->RunOnWorker();
 }
 
@@ -494,7 +536,7 @@ void MySongs::TakeFinished() {
     }
     if (job->copied.empty()) {
         Tell(my_songs_log::kCopyFailed, "My songs: " + job->source.string() + " could not be copied into " +
-                                            options_.folder.string() + " (" + job->copyError + "); nothing added",
+                                            options_.shelf->Where() + " (" + job->copyError + "); nothing added",
              name + " could not be kept: " + job->copyError);
         return;
     }
@@ -526,7 +568,7 @@ void MySongs::TakeFinished() {
     }
     Tell(my_songs_log::kAdded, "My songs: \"" + song.title + "\" added as song " + std::to_string(song.number) + " (" +
                                    about + ", " + std::to_string(song.beats.beats.size()) + " beats, theme of song " +
-                                   std::to_string(song.theme) + ", copy " + (options_.folder / song.file).string() + ")",
+                                   std::to_string(song.theme) + ", copy " + options_.shelf->PathOf(song.file).string() + ")",
          "Added to My songs: " + song.title);
 }
 
