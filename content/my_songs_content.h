@@ -28,6 +28,10 @@ void RegisterMySong(engine::World& world, const MySong& song, const std::filesys
 MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, bool worker);
 
 /// The built-in song whose look song `song` wears: itself for one of ours.
+#if HOP_MY_SONGS
 int ThemeLookOf(int song);
+#else
+inline int ThemeLookOf(int song) { return song; }
+#endif
 
 }  // namespace hop::content
