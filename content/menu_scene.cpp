@@ -13,7 +13,6 @@
 #include "content/sounds.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/song_analysis.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -134,13 +133,16 @@ void BuildMySongEntry(World& w, mainMenu& menu, SceneObject* list, const MySong&
     entry->cd_obj = &disc->Object();
     AddText(w, "Title", o, kLeft, {340, 16}, {440, 50}, song.title, 40, engine::FontStyle::Bold,
             engine::TextAlignment::MiddleLeft);
-    std::string about = song.artist.empty() ? std::string() : song.artist + "  ";
-    about += engine::DurationText(song.Seconds());
+    // "3:05  100 BPM  The Band": as the built-in songs show genre and tempo.
+    const long seconds = std::lround(song.Seconds());
+    std::string about = std::to_string(seconds / 60) + (seconds % 60 < 10 ? ":0" : ":") + std::to_string(seconds % 60);
     if (song.beats.bpm > 0) {
         about += "  ";
         about += std::to_string(static_cast<int>(std::lround(song.beats.bpm)));
         about += " BPM";
     }
+    // The artist where there is room for it on the line.
+    if (!song.artist.empty() && about.size() + song.artist.size() <= 26) about += "  " + song.artist;
     AddText(w, "Info", o, kLeft, {340, -24}, {440, 36}, about, 28, engine::FontStyle::Normal,
             engine::TextAlignment::MiddleLeft)
         ->color = kQuiet;
@@ -194,7 +196,7 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
     // Seven tabs share the row a little narrower than six.
     constexpr float kTabPitch = kSongListCount > 6 ? 145 : 170;
     constexpr float kTabWidth = kSongListCount > 6 ? 140 : 160;
-    constexpr int kTabFont = kSongListCount > 6 ? 28 : 34;
+    constexpr int kTabFont = kSongListCount > 6 ? 26 : 34;
     constexpr float kFirstTabX = -kTabPitch * static_cast<float>(kSongListCount - 1) / 2;
     for (int i = 0; i < kSongListCount; ++i) {
         const auto list = static_cast<SongList>(i);
