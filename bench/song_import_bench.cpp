@@ -6,14 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "content/my_songs_content.h"
+#include "content/scenes.h"
 #include "content/song_catalogue.h"
 #include "content/synth/song.h"
 #include "engine/audio/sndfile_reader.h"
 #include "engine/audio/song_analysis.h"
+#include "engine/core/world.h"
 
 namespace {
 
@@ -112,5 +116,48 @@ void BM_ImportMinute(benchmark::State& state) {
     state.counters["beats"] = static_cast<double>(beats);
 }
 BENCHMARK(BM_ImportMinute)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The menu's frames while a minute of MP3 is brought in on the worker, from the drop to the
+// song in the list (the frame that takes it in, saves the list and builds its entry
+// included): the worst of them, against the worst of the same menu's frames with nothing
+// being read. The frames are not drawn, so they run back to back. An iteration is one import.
+void BM_MenuFramesDuringImport(benchmark::State& state) {
+    const fs::path song = Files().Path("mp3");
+    const fs::path data = fs::temp_directory_path() / ("hop_import_frames-" + std::to_string(::getpid()));
+    double worstMs = 0, idleWorstMs = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(data);
+        engine::WorldServices services;
+        services.dataFolder = data;
+        auto world = std::make_unique<engine::World>(std::move(services));
+        hop::content::Install(*world);
+        hop::MySongs& library = hop::content::InstallMySongs(*world, engine::OpenSoundFile, true);
+        world->LoadSceneNow(hop::content::kMenuScene);
+        const auto frame = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            world->Step(1.0f / 60.0f);
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
+        for (int i = 0; i < 30; ++i) frame();  // past the menu's first frames
+        for (int i = 0; i < 60; ++i) idleWorstMs = std::max(idleWorstMs, frame());
+        state.ResumeTiming();
+        library.Import(song);
+        while (library.Version() == 0 && frames < 100000) {
+            const double ms = frame();
+            worstMs = std::max(worstMs, ms);
+            ++frames;
+        }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    fs::remove_all(data);
+    state.counters["worst_ms"] = worstMs;
+    state.counters["idle_worst_ms"] = idleWorstMs;
+    state.SetLabel("menu frames while a minute of mp3 is read on the worker");
+}
+BENCHMARK(BM_MenuFramesDuringImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

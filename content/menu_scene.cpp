@@ -13,7 +13,6 @@
 #include "content/sounds.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/song_analysis.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -116,6 +115,7 @@ void BuildEntry(World& w, mainMenu& menu, SceneObject* list, int song) {
     }
 }
 
+#if HOP_MY_SONGS
 /// A song of the player's own: its theme's disc, its title, length and tempo, the preview
 /// icons and its play button (the player's own songs need no unlocking).
 void BuildMySongEntry(World& w, mainMenu& menu, SceneObject* list, const MySong& song) {
@@ -133,13 +133,16 @@ void BuildMySongEntry(World& w, mainMenu& menu, SceneObject* list, const MySong&
     entry->cd_obj = &disc->Object();
     AddText(w, "Title", o, kLeft, {340, 16}, {440, 50}, song.title, 40, engine::FontStyle::Bold,
             engine::TextAlignment::MiddleLeft);
-    std::string about = song.artist.empty() ? std::string() : song.artist + "  ";
-    about += engine::DurationText(song.Seconds());
+    // "3:05  100 BPM  The Band": as the built-in songs show genre and tempo.
+    const long seconds = std::lround(song.Seconds());
+    std::string about = std::to_string(seconds / 60) + (seconds % 60 < 10 ? ":0" : ":") + std::to_string(seconds % 60);
     if (song.beats.bpm > 0) {
         about += "  ";
         about += std::to_string(static_cast<int>(std::lround(song.beats.bpm)));
         about += " BPM";
     }
+    // The artist where there is room for it on the line.
+    if (!song.artist.empty() && about.size() + song.artist.size() <= 26) about += "  " + song.artist;
     AddText(w, "Info", o, kLeft, {340, -24}, {440, 36}, about, 28, engine::FontStyle::Normal,
             engine::TextAlignment::MiddleLeft)
         ->color = kQuiet;
@@ -163,9 +166,10 @@ void AddFocusDisc(World& w, SceneObject* discs, SceneObject* titles, int song, i
     disc->Object().AddComponent<cd>();
     AddText(w, std::to_string(song), titles, kCentre, {}, {900, 64}, title, 50, engine::FontStyle::Bold);
 }
+#endif
 
 /// The genre tabs over the lists, and the lists themselves, paged.
-void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel, SceneObject* discs, SceneObject* titles) {
+void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
     SceneObject* mySongs = nullptr;
     SceneObject* tabs = &AddRect(w, "Tabs", panel, kTop, {0, -1010}, {1020, 80})->Object();
     auto* genres = tabs->AddComponent<musicselection>();
@@ -177,22 +181,34 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel, SceneObject* dis
     pager->firstRowY = 0;
 
     using Show = void (musicselection::*)();
-    constexpr Show kShow[kSongListCount] = {&musicselection::All,  &musicselection::Popular, &musicselection::Pop,
-                                            &musicselection::Edm,  &musicselection::Rock,    &musicselection::Dance,
-                                            &musicselection::Mine};
-    SceneObject** slots[kSongListCount] = {&genres->all,  &genres->popular, &genres->pop, &genres->edm,
-                                           &genres->rock, &genres->dance,   &genres->mine};
+#if HOP_MY_SONGS
+    constexpr Show kShow[] = {&musicselection::All, &musicselection::Popular, &musicselection::Pop,
+                              &musicselection::Edm, &musicselection::Rock,    &musicselection::Dance,
+                              &musicselection::Mine};
+    SceneObject** slots[] = {&genres->all,  &genres->popular, &genres->pop, &genres->edm,
+                             &genres->rock, &genres->dance,   &genres->mine};
+#else
+    constexpr Show kShow[] = {&musicselection::All, &musicselection::Popular, &musicselection::Pop,
+                              &musicselection::Edm, &musicselection::Rock,    &musicselection::Dance};
+    SceneObject** slots[] = {&genres->all, &genres->popular, &genres->pop,
+                             &genres->edm, &genres->rock,    &genres->dance};
+#endif
+    // Seven tabs share the row a little narrower than six.
+    constexpr float kTabPitch = kSongListCount > 6 ? 145 : 170;
+    constexpr float kTabWidth = kSongListCount > 6 ? 140 : 160;
+    constexpr int kTabFont = kSongListCount > 6 ? 26 : 34;
+    constexpr float kFirstTabX = -kTabPitch * static_cast<float>(kSongListCount - 1) / 2;
     for (int i = 0; i < kSongListCount; ++i) {
         const auto list = static_cast<SongList>(i);
-        const float x = -435.0f + 145.0f * static_cast<float>(i);
-        engine::Button* tab = AddButton(w, ListName(list), tabs, kCentre, {x, 0}, {140, 76}, kCard, "", "",
+        const float x = kFirstTabX + kTabPitch * static_cast<float>(i);
+        engine::Button* tab = AddButton(w, ListName(list), tabs, kCentre, {x, 0}, {kTabWidth, 76}, kCard, "", "",
                                         [genres, i, show = kShow[i]] {
                                             (genres->*show)();
                                             genres->SetProperties(i);
                                         });
-        AddImage(w, "Chosen", &tab->Object(), kBottom, {0, 4}, {100, 8}, kAccent);
-        engine::Text* label = AddText(w, "Label", &tab->Object(), kCentre, {}, {140, 76},
-                                      list == SongList::Edm ? "EDM" : ListName(list), 28);
+        AddImage(w, "Chosen", &tab->Object(), kBottom, {0, 4}, {kTabWidth - 50, 8}, kAccent);
+        engine::Text* label = AddText(w, "Label", &tab->Object(), kCentre, {}, {kTabWidth, 76},
+                                      list == SongList::Edm ? "EDM" : ListName(list), kTabFont);
         label->raycastTarget = true;  // a tab that is not chosen has no image to take the tap
         genres->songsButtons.push_back(&tab->Object());
 
@@ -200,12 +216,16 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel, SceneObject* dis
         *slots[i] = songs;
         menu.content_Parent.push_back(songs);
         for (int song : SongsOf(list)) BuildEntry(w, menu, songs, song);
+#if HOP_MY_SONGS
         if (list == SongList::Mine) mySongs = songs;
+#endif
     }
     genres->All();
     genres->SetProperties(0);
-
+#if HOP_MY_SONGS
     // The player's own songs: those in the library now, and those that join while the menu is up.
+    SceneObject* discs = &menu.cd_parent->Object();
+    SceneObject* titles = &menu.songNameText_parent->Object();
     auto* mine = tabs->AddComponent<MySongsList>();
     mine->list = mySongs;
     mine->menu = &menu;
@@ -233,6 +253,9 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel, SceneObject* dis
         add->Object().SetActive(false);
     }
     mine->AddMissingEntries();
+#else
+    (void)mySongs;
+#endif
 
     engine::Button* previous = AddButton(w, "PreviousPageBtn", panel, kTop, {-200, -1770}, {90, 60}, kCard,
                                          "UI/ArrowLeft", "", [pager] { pager->PreviousPage(); });
@@ -244,18 +267,20 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel, SceneObject* dis
 }
 
 /// The song in focus: its disc over a slow halo, its title, and the play control with its pointer.
-void BuildNowPlaying(World& w, mainMenu& menu, SceneObject* panel, SceneObject*& discsOut, SceneObject*& titlesOut) {
+void BuildNowPlaying(World& w, mainMenu& menu, SceneObject* panel) {
     engine::Image* halo = AddImage(w, "Halo", panel, kTop, {0, -575}, {330, 330}, {1, 1, 1, 0.12f}, "UI/Panel");
     halo->Object().AddComponent<script>();
     SceneObject* discs = &AddRect(w, "Discs", panel, kTop, {0, -575}, {260, 260})->Object();
     SceneObject* titles = &AddRect(w, "SongTitles", panel, kTop, {0, -780}, {900, 64})->Object();
     for (int song = 0; song < kSongCount; ++song) {
-        AddFocusDisc(w, discs, titles, song, song, Songs()[static_cast<std::size_t>(song)].title);
+        const SongInfo& info = Songs()[static_cast<std::size_t>(song)];
+        engine::Image* disc = AddImage(w, std::to_string(song), discs, kCentre, {}, {260, 260}, GenreColor(info.genre),
+                                       DiscSprite(song));
+        disc->Object().AddComponent<cd>();
+        AddText(w, std::to_string(song), titles, kCentre, {}, {900, 64}, info.title, 50, engine::FontStyle::Bold);
     }
     menu.cd_parent = &discs->GetTransform();
     menu.songNameText_parent = &titles->GetTransform();
-    discsOut = discs;
-    titlesOut = titles;
 
     AddButton(w, "PlayBtn", panel, kTop, {0, -890}, {420, 120}, kAccent, "UI/ButtonWide", "PLAY",
               [&menu] { menu.Btnsfunc("play"); });
@@ -448,10 +473,8 @@ void BuildMenuScene(World& world) {
     SceneObject* panel = AddPanel(world, "MainMenuPanel", canvas, Color::Clear());
     menu->MainMenuPanel = panel;
     BuildTopBar(world, *menu, panel);
-    SceneObject* discs = nullptr;
-    SceneObject* titles = nullptr;
-    BuildNowPlaying(world, *menu, panel, discs, titles);
-    BuildLibrary(world, *menu, panel, discs, titles);
+    BuildNowPlaying(world, *menu, panel);
+    BuildLibrary(world, *menu, panel);
     BuildBottomBar(world, *menu, panel);
     BuildPanels(world, *menu, canvas);
     BuildDialog(world, canvas);

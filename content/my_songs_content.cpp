@@ -103,11 +103,13 @@ MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, std:
 void OfferSongPicker(bool offered) { songPickerOffered = offered; }
 bool SongPickerOffered() { return songPickerOffered; }
 
+#if HOP_MY_SONGS
 int ThemeLookOf(int song) {
     if (MySongs::Instance) {
         if (const MySong* mine = MySongs::Instance->Find(song)) return std::clamp(mine->theme, 0, kSongCount - 1);
     }
     return song;
 }
+#endif
 
 }  // namespace hop::content

@@ -40,6 +40,10 @@ bool SongPickerOffered();
 inline constexpr const char* kSongPickerPath = "Canvas/MainMenuPanel/AddSongBtn";
 
 /// The built-in song whose look song `song` wears: itself for one of ours.
+#if HOP_MY_SONGS
 int ThemeLookOf(int song);
+#else
+inline int ThemeLookOf(int song) { return song; }
+#endif
 
 }  // namespace hop::content

@@ -23,7 +23,9 @@ std::string_view ListName(SongList list) {
         case SongList::Edm: return "Edm";
         case SongList::Rock: return "Rock";
         case SongList::Dance: return "Dance";
+#if HOP_MY_SONGS
         case SongList::Mine: return "My songs";
+#endif
     }
     return "All";
 }
@@ -41,7 +43,6 @@ std::string_view GenreName(Genre genre) {
 std::vector<int> SongsOf(SongList list) {
     std::vector<int> songs;
     if (list == SongList::Popular) return {kPopular.begin(), kPopular.end()};
-    if (list == SongList::Mine) return songs;
     for (int song = 0; song < kSongCount; ++song) {
         const bool member = list == SongList::All || (list == SongList::Pop && InGenre(song, Genre::Pop)) ||
                             (list == SongList::Edm && InGenre(song, Genre::Edm)) ||

@@ -8,9 +8,20 @@
 
 namespace hop::content {
 
-/// The menu's song lists, in the order of its genre tabs; Mine holds the player's own songs.
-enum class SongList { All, Popular, Pop, Edm, Rock, Dance, Mine };
-inline constexpr int kSongListCount = 7;
+/// The menu's song lists, in the order of its genre tabs; Mine holds the player's own songs,
+/// where the platform can hand them over (HOP_MY_SONGS).
+enum class SongList {
+    All,
+    Popular,
+    Pop,
+    Edm,
+    Rock,
+    Dance,
+#if HOP_MY_SONGS
+    Mine,
+#endif
+};
+inline constexpr int kSongListCount = HOP_MY_SONGS ? 7 : 6;
 
 /// The tab caption and the list object's name.
 std::string_view ListName(SongList list);

@@ -35,7 +35,10 @@ constexpr const char* kTileTop = "Tiles/Top";
 
 }  // namespace
 
-void RegisterSongTheme(engine::Resources& resources, int song, int look) {
+namespace {
+
+// Inlined into the loop over our songs, which is all the page's build makes of it.
+[[gnu::always_inline]] inline void RegisterTheme(engine::Resources& resources, int song, int look) {
     for (int layer = 0; layer < 3; ++layer) {
         std::string path = BgChanger::BackgroundPath(song, layer);
         // A sprite painted when first drawn, or ahead of that in slices.
@@ -56,8 +59,12 @@ void RegisterSongTheme(engine::Resources& resources, int song, int look) {
     });
 }
 
+}  // namespace
+
+void RegisterSongTheme(engine::Resources& resources, int song, int look) { RegisterTheme(resources, song, look); }
+
 void RegisterThemes(engine::Resources& resources) {
-    for (int song = 0; song < kSongCount; ++song) RegisterSongTheme(resources, song, song);
+    for (int song = 0; song < kSongCount; ++song) RegisterTheme(resources, song, song);
     resources.Register(kTileTop, [] {
         // As many texels across as the tile's proportions give 64 deep.
         constexpr int kHeight = 64;

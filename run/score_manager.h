@@ -38,7 +38,9 @@ private:
     int score_ = 0;
     int bestScore_ = 0;
     bool hasNewBestScore_ = false;
+#if HOP_MY_SONGS
     std::string bestScoreKey_ = BESTSCORE;
+#endif
 };
 
 }  // namespace MarquilGames

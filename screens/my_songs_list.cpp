@@ -7,6 +7,8 @@
 #include "screens/song_pager.h"
 #include "services/my_songs.h"
 
+// Only where the platform hands over the player's songs.
+#if HOP_MY_SONGS
 namespace hop {
 
 void MySongsList::AddMissingEntries() {
@@ -45,3 +47,4 @@ void MySongsList::Inspect(engine::FieldWriter& w) const {
 }
 
 }  // namespace hop
+#endif

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/file_io.h"
@@ -321,7 +322,9 @@ struct MySongs::Job {
     std::shared_ptr<SongShelf> shelf;
     std::string name;  // the file's name, as the player knows it
     std::vector<std::uint64_t> known;
-    engine::SongAnalysis analysis;
+    engine::AudioFileOpener open;
+    // Opened by the first step, where the work is done: opening a long MP3 may scan it.
+    std::optional<engine::SongAnalysis> analysis;
     // The outcome, once done.
     std::string copied;
     std::string copyError;
@@ -332,30 +335,29 @@ struct MySongs::Job {
     std::thread worker;
 
     Job(fs::path from, std::shared_ptr<SongShelf> to, std::vector<std::uint64_t> hashes,
-        const engine::AudioFileOpener& open)
+        engine::AudioFileOpener opener)
         : source(std::move(from)), shelf(std::move(to)), name(CleanTitle(source.filename().string())),
-          known(std::move(hashes)), analysis(Open(open, source)) {}
+          known(std::move(hashes)), open(std::move(opener)) {}
     ~Job() {
         cancel = true;
         if (worker.joinable()) worker.join();
     }
 
-    static engine::SongAnalysis Open(const engine::AudioFileOpener& open, const fs::path& file) {
-        std::string error;
-        std::unique_ptr<engine::AudioFileReader> reader = open ? open(file, error) : nullptr;
-        if (!open) error = "this platform decodes no files";
-        return engine::SongAnalysis(std::move(reader), error);
-    }
-
     /// One step of `frames`; false once everything is done, the copy included.
     bool Advance(long frames) {
-        if (analysis.Step(frames)) {
+        if (!analysis) {
+            std::string error;
+            std::unique_ptr<engine::AudioFileReader> reader = open ? open(source, error) : nullptr;
+            if (!open) error = "this platform decodes no files";
+            analysis.emplace(std::move(reader), error);
+        }
+        if (analysis->Step(frames)) {
             // The copy takes the last few percent.
-            progress = analysis.Progress() * 0.95;
+            progress = analysis->Progress() * 0.95;
             return true;
         }
-        if (analysis.Problem() == engine::SongProblem::None) {
-            const std::uint64_t hash = analysis.Result().hash;
+        if (analysis->Problem() == engine::SongProblem::None) {
+            const std::uint64_t hash = analysis->Result().hash;
             duplicate = std::find(known.begin(), known.end(), hash) != known.end();
             if (!duplicate) Copy(hash);
         }
@@ -504,7 +506,8 @@ void MySongs::FinishImports() {
 void MySongs::TakeFinished() {
     std::unique_ptr<Job> job = std::move(job_);
     if (job->worker.joinable()) job->worker.join();
-    const engine::SongAnalysis& a = job->analysis;
+    if (!job->analysis) return;  // stopped before it began
+    const engine::SongAnalysis& a = *job->analysis;
     const std::string& name = job->name;
     using engine::SongProblem;
     switch (a.Problem()) {
@@ -630,11 +633,11 @@ void MySongs::ShowProgress() {
     fill_->GetComponent<engine::RectTransform>()->sizeDelta.x = kBarWidth * static_cast<float>(progress);
     percent_->text.clear();
     engine::AppendInt(percent_->text, std::lround(progress * 100));
-    percent_->text += "%: tempo and beats";
+    percent_->text += "%  finding its tempo and beats";
     if (!queue_.empty()) {
-        percent_->text += ", ";
+        percent_->text += " (";
         engine::AppendInt(percent_->text, static_cast<long long>(queue_.size()));
-        percent_->text += " more waiting";
+        percent_->text += " more to read)";
     }
 }
 
