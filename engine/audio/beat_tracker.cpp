@@ -12,28 +12,31 @@ namespace engine {
 namespace {
 
 // The signal is first brought down to about 22 kHz (an integer step, so a sum of a few
-// samples): the beats are all below that, and it halves the work at 44.1 and 48 kHz.
+// samples): what marks a beat lies below its 11 kHz, and it halves the work at 44.1 and 48 kHz.
 constexpr double kAnalysisRate = 22050;
 constexpr int kWindow = 512;  // samples of the reduced signal a spectrum looks at (23 ms)
 constexpr int kHop = 128;     // between spectra (5.8 ms): the beats' resolution
 constexpr int kBins = kWindow / 2;
-constexpr int kFluxLag = 2;           // spectra apart that an onset's rise is measured over
+constexpr int kFluxLag = 2;   // spectra apart that an onset's rise is measured over
 constexpr int kBandsPerOctave = 4;
 constexpr int kMaxBands = 40;
 // A band's log power counts from a floor 40 dB under the recent loudest spectrum: what is
 // much quieter than the music around it (a hat's tail under a kick) moves nothing.
 constexpr float kFloorShare = 1e-4f;
 constexpr double kLoudnessMemory = 10;  // seconds for the recent loudest to fall by 1/e
-constexpr float kPowerFloor = 1e-6f;  // below any sound: a full-scale sine puts ~1.6e4 in its band
+constexpr float kPowerFloor = 1e-6f;    // below any sound: a full-scale sine puts ~1.6e4 in its band
 
 constexpr int kMinSampleRate = 8000;  // below it a window is too long to place a beat
 constexpr double kMinBpm = 60;
 constexpr double kMaxBpm = 200;
-constexpr double kPriorBpm = 120;
-constexpr double kPriorOctaves = 1.0;  // the prior's width (one standard deviation)
-constexpr double kMinSeconds = 4;      // shorter input has too few beats to find a tempo in
-constexpr double kMinRegularity = 0.1;  // of the envelope's power, how well it must repeat at the period
-constexpr double kTightness = 1000;  // what a step off the period costs, per squared log of its ratio: a half-beat slip costs ~160 onsets
+constexpr float kPriorBpm = 120;
+constexpr float kPriorOctaves = 1.0f;   // the prior's width (one standard deviation)
+constexpr double kMinSeconds = 4;       // shorter input has too few beats to find a tempo in
+constexpr double kMinRegularity = 0.1;  // of the envelope's power, how well it repeats at the period
+// What a step off the period costs, times the squared log of its ratio to the period, in
+// the envelope's deviations: a slip by half a beat costs as much as ~160 typical onsets,
+// so a breakdown's off-beat hats do not pull the beats over; a 1% drift costs 0.1 a beat.
+constexpr double kTightness = 1000;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -135,7 +138,7 @@ struct BeatTracker::State {
         // Bands a quarter octave wide, but never narrower than a bin; the DC bin is left out.
         int low = 1;
         for (int j = 1; low < kBins && bandCount < kMaxBands; ++j) {
-            const int high = std::min(kBins, std::max(low + 1, static_cast<int>(std::lround(std::exp2(j / double{kBandsPerOctave})))));
+            const int high = std::min(kBins, std::max(low + 1, static_cast<int>(std::lround(std::exp2(static_cast<float>(j) / kBandsPerOctave)))));
             if (high <= low) continue;
             bandEdge[static_cast<std::size_t>(bandCount)] = low;
             bandEdge[static_cast<std::size_t>(++bandCount)] = high;
@@ -311,7 +314,7 @@ struct BeatTracker::State {
         double best = 0;
         float bestScore = 0;
         for (std::size_t lag = shortest; lag <= std::min(longest, lags); ++lag) {
-            const auto octaves = static_cast<float>(std::log2(60.0f * static_cast<float>(fps) / static_cast<float>(lag) / kPriorBpm) / kPriorOctaves);
+            const float octaves = std::log2(60.0f * static_cast<float>(fps) / static_cast<float>(lag) / kPriorBpm) / kPriorOctaves;
             const float score = Exp(-0.5f * octaves * octaves) * (match[lag] + 0.5f * at(2.0 * static_cast<double>(lag)));
             if (score > bestScore) {
                 bestScore = score;
