@@ -330,11 +330,12 @@ try {
     const took = Date.now() - picked;
     const frames = await page.evaluate(() => Module.hopFrameTimes());
     const restMs = rest.totalMs / rest.frames;
+    const heap = await page.evaluate(() => Module.HEAP8.length);
     console.log(`menu at rest: ${rest.frames} frames, median ${rest.medianMs.toFixed(1)} ms, worst ${rest.worstMs.toFixed(1)} ms`);
     console.log(`a ${minutes} min song: decoded ${decoded} ms after it is picked, joins after ${took} ms; while read ` +
                 `${frames.frames} frames, median ${frames.medianMs.toFixed(1)} ms, worst ${frames.worstMs.toFixed(1)} ms; ` +
                 `the reading costs the main thread ${((frames.totalMs - restMs * frames.frames) / minutes).toFixed(0)} ms ` +
-                `a minute of audio`);
+                `a minute of audio; the wasm heap is ${(heap / 1048576).toFixed(1)} MB after it`);
     const entry = await where(page, `${kMyList}/1000`);
     check(entry && entry.active, 'the song joins the My songs list');
     await page.waitForTimeout(500);
