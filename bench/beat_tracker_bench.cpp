@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -51,6 +51,13 @@ void AddNoise(std::vector<float>& signal, double snrDb, std::uint32_t seed) {
     for (float& x : signal) x += noise(rng);
 }
 
+/// The CPU time this thread has used: the analyses are timed on threads that share the machine.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 engine::BeatAnalysis Track(const std::vector<float>& mono, int rate) {
     engine::BeatTracker tracker(rate);
     for (std::size_t at = 0; at < mono.size(); at += kSlice) {
@@ -66,7 +73,8 @@ struct SongResult {
 };
 
 // The F-measure (within 70 ms) on every song, clean and with white noise at 10 dB SNR.
-// The songs are made and tracked on several threads; each analysis is timed on its own.
+// The songs are made and tracked on several threads; each analysis is timed on its own, in
+// its thread's CPU time (ms_per_audio_min, at 22.05 kHz).
 void BM_BeatTrackerSongs(benchmark::State& state) {
     std::vector<SongResult> results(Songs().size());
     for (auto _ : state) {
@@ -78,14 +86,13 @@ void BM_BeatTrackerSongs(benchmark::State& state) {
                 const std::vector<double> reference = ReferenceBeats(song);
                 SongResult& r = results[i];
                 r.audioSeconds = 2.0 * static_cast<double>(mono.size()) / kSongRate;
-                const auto start = std::chrono::steady_clock::now();
+                double start = ThreadSeconds();
                 const engine::BeatAnalysis clean = Track(mono, kSongRate);
-                auto elapsed = std::chrono::steady_clock::now() - start;
+                r.trackSeconds = ThreadSeconds() - start;
                 AddNoise(mono, kNoiseSnrDb, 1000u + static_cast<std::uint32_t>(i));
-                const auto noisyStart = std::chrono::steady_clock::now();
+                start = ThreadSeconds();
                 const engine::BeatAnalysis noisy = Track(mono, kSongRate);
-                elapsed += std::chrono::steady_clock::now() - noisyStart;
-                r.trackSeconds = std::chrono::duration<double>(elapsed).count();
+                r.trackSeconds += ThreadSeconds() - start;
                 r.clean = engine::BeatFMeasure(clean.beats, reference, kTolerance);
                 r.noisy = engine::BeatFMeasure(noisy.beats, reference, kTolerance);
             }
@@ -118,7 +125,7 @@ void BM_BeatTrackerSongs(benchmark::State& state) {
 BENCHMARK(BM_BeatTrackerSongs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A minute of a song at the rates imported files come in, fed a slice at a time: the time
-// per iteration is the analysis time per minute of audio. F is that minute's.
+// per iteration is the analysis time per minute of audio (one core). F is that minute's.
 void BM_BeatTrackerMinute(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int index = 1;

@@ -1,38 +1,42 @@
 #include "engine/audio/beat_tracker.h"
 
+#include "engine/core/float_trig.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 
 namespace engine {
 
 namespace {
 
 // The signal is first brought down to about 22 kHz (an integer step, so a sum of a few
-// samples): the beats are all below that, and it halves the work at 44.1 and 48 kHz.
+// samples): what marks a beat lies below its 11 kHz, and it halves the work at 44.1 and 48 kHz.
 constexpr double kAnalysisRate = 22050;
 constexpr int kWindow = 512;  // samples of the reduced signal a spectrum looks at (23 ms)
 constexpr int kHop = 128;     // between spectra (5.8 ms): the beats' resolution
 constexpr int kBins = kWindow / 2;
-constexpr int kFluxLag = 2;           // spectra apart that an onset's rise is measured over
+constexpr int kFluxLag = 2;   // spectra apart that an onset's rise is measured over
 constexpr int kBandsPerOctave = 4;
 constexpr int kMaxBands = 40;
 // A band's log power counts from a floor 40 dB under the recent loudest spectrum: what is
 // much quieter than the music around it (a hat's tail under a kick) moves nothing.
 constexpr float kFloorShare = 1e-4f;
 constexpr double kLoudnessMemory = 10;  // seconds for the recent loudest to fall by 1/e
-constexpr float kPowerFloor = 1e-6f;  // below any sound: a full-scale sine puts ~1.6e4 in its band
+constexpr float kPowerFloor = 1e-6f;    // below any sound: a full-scale sine puts ~1.6e4 in its band
 
 constexpr int kMinSampleRate = 8000;  // below it a window is too long to place a beat
 constexpr double kMinBpm = 60;
 constexpr double kMaxBpm = 200;
-constexpr double kPriorBpm = 120;
-constexpr double kPriorOctaves = 1.0;  // the prior's width (one standard deviation)
-constexpr double kMinSeconds = 4;      // shorter input has too few beats to find a tempo in
-constexpr double kMinRegularity = 0.1;  // of the envelope's power, how well it must repeat at the period
-constexpr double kTightness = 1000;  // what a step off the period costs, per squared log of its ratio: a half-beat slip costs ~160 onsets
+constexpr float kPriorBpm = 120;
+constexpr float kPriorOctaves = 1.0f;   // the prior's width (one standard deviation)
+constexpr double kMinSeconds = 4;       // shorter input has too few beats to find a tempo in
+constexpr double kMinRegularity = 0.1;  // of the envelope's power, how well it repeats at the period
+// What a step off the period costs, times the squared log of its ratio to the period, in
+// the envelope's deviations: a slip by half a beat costs as much as ~160 typical onsets,
+// so a breakdown's off-beat hats do not pull the beats over; a 1% drift costs 0.1 a beat.
+constexpr double kTightness = 1000;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -46,8 +50,8 @@ public:
         // butterflies run over consecutive memory.
         for (int h = 1; h < kWindow; h <<= 1) {
             for (int k = 0; k < h; ++k) {
-                cos_[static_cast<std::size_t>(h - 1 + k)] = static_cast<float>(std::cos(kPi * k / h));
-                sin_[static_cast<std::size_t>(h - 1 + k)] = static_cast<float>(-std::sin(kPi * k / h));
+                cos_[static_cast<std::size_t>(h - 1 + k)] = SinF(static_cast<float>(kPi * k / h + kPi / 2));
+                sin_[static_cast<std::size_t>(h - 1 + k)] = -SinF(static_cast<float>(kPi * k / h));
             }
         }
         for (int k = 0; k < kWindow; ++k) {
@@ -115,8 +119,10 @@ private:
     std::array<float, kWindow> re_{}, im_{};
 };
 
-/// Sum of `v` over [from, to) from its prefix sums.
-double Span(const std::vector<double>& prefix, std::size_t from, std::size_t to) { return prefix[to] - prefix[from]; }
+// The page has the float exponential and logarithm of base 2 already; these keep to them.
+constexpr float kLog2OfE = 1.44269504f;
+float Exp(float x) { return std::exp2(x * kLog2OfE); }
+float Log(float x) { return std::log2(x) / kLog2OfE; }
 
 }  // namespace
 
@@ -126,18 +132,19 @@ struct BeatTracker::State {
           reduce(std::max(1, static_cast<int>(std::lround(rate / kAnalysisRate)))),
           reduceScale(1.0f / static_cast<float>(reduce)) {
         for (int k = 0; k < kWindow; ++k) {
-            window[static_cast<std::size_t>(k)] = static_cast<float>(0.5 - 0.5 * std::cos(2 * kPi * (k + 0.5) / kWindow));
+            const auto s = SinF(static_cast<float>(kPi * (k + 0.5) / kWindow));
+            window[static_cast<std::size_t>(k)] = s * s;  // Hann
         }
         // Bands a quarter octave wide, but never narrower than a bin; the DC bin is left out.
         int low = 1;
         for (int j = 1; low < kBins && bandCount < kMaxBands; ++j) {
-            const int high = std::min(kBins, std::max(low + 1, static_cast<int>(std::lround(std::exp2(j / double{kBandsPerOctave})))));
+            const int high = std::min(kBins, std::max(low + 1, static_cast<int>(std::lround(std::exp2(static_cast<float>(j) / kBandsPerOctave)))));
             if (high <= low) continue;
             bandEdge[static_cast<std::size_t>(bandCount)] = low;
             bandEdge[static_cast<std::size_t>(++bandCount)] = high;
             low = high;
         }
-        loudnessDecay = static_cast<float>(std::exp(-1.0 / (kLoudnessMemory * FramesPerSecond())));
+        loudnessDecay = Exp(static_cast<float>(-1.0 / (kLoudnessMemory * FramesPerSecond())));
         Reset();
     }
 
@@ -148,7 +155,7 @@ struct BeatTracker::State {
         reducedSum = 0;
         reducedCount = 0;
         hasPending = false;
-        for (auto& bands : history) bands.fill(std::log(kPowerFloor));
+        for (auto& bands : history) bands.fill(Log(kPowerFloor));
         loudness = 0;
         historyAt = 0;
         onset.clear();
@@ -160,9 +167,9 @@ struct BeatTracker::State {
         float sum = reducedSum;
         int count = reducedCount;
         for (float x : mono) {
-            sum += std::isfinite(x) ? x : 0.0f;  // a broken decoder's NaN counts as silence
+            sum += x;
             if (++count < reduce) continue;
-            samples[filled++] = sum * reduceScale;
+            samples[filled++] = std::isfinite(sum) ? sum * reduceScale : 0.0f;  // a broken decoder's NaN: silence
             sum = 0;
             count = 0;
             if (filled == kWindow) {
@@ -202,7 +209,7 @@ struct BeatTracker::State {
         const float floor = std::max(kPowerFloor, loudness * kFloorShare);
         float rise = 0;
         for (std::size_t b = 0; b < static_cast<std::size_t>(bandCount); ++b) {
-            const float now = std::log(band[b] + floor);
+            const float now = Log(band[b] + floor);
             rise += std::max(0.0f, now - level[b]);
             level[b] = now;
         }
@@ -253,14 +260,14 @@ struct BeatTracker::State {
     /// tempo and the beats are found in. Empty when it never moves.
     std::vector<float> Normalised(double fps) const {
         const std::size_t n = onset.size();
-        std::vector<double> prefix(n + 1, 0.0);
-        for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + onset[i];
         const auto reach = static_cast<std::size_t>(std::lround(0.25 * fps));
         std::vector<float> out(n);
         double sum = 0, squares = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t from = i > reach ? i - reach : 0, to = std::min(n, i + reach + 1);
-            const double mean = Span(prefix, from, to) / static_cast<double>(to - from);
+        double near = 0;  // the sum of onset[from, to)
+        for (std::size_t i = 0, from = 0, to = 0; i < n; ++i) {
+            for (; to < std::min(n, i + reach + 1); ++to) near += onset[to];
+            for (; from + reach < i; ++from) near -= onset[from];
+            const double mean = near / static_cast<double>(to - from);
             const double v = std::max(0.0, onset[i] - mean);
             out[i] = static_cast<float>(v);
             sum += v;
@@ -277,13 +284,15 @@ struct BeatTracker::State {
     /// weighed by how likely the tempo is; 0 when nothing repeats.
     static double Period(const std::vector<float>& strength, double fps) {
         const std::size_t n = strength.size();
-        const double mean = std::accumulate(strength.begin(), strength.end(), 0.0) / static_cast<double>(n);
+        double total = 0;
+        for (float v : strength) total += v;
+        const double mean = total / static_cast<double>(n);
         std::vector<float> centred(n);
         for (std::size_t i = 0; i < n; ++i) centred[i] = static_cast<float>(strength[i] - mean);
         const auto shortest = static_cast<std::size_t>(std::ceil(60.0 * fps / kMaxBpm));
         const auto longest = static_cast<std::size_t>(std::floor(60.0 * fps / kMinBpm));
         const std::size_t lags = std::min(n - 1, 2 * longest + 2);
-        std::vector<double> match(lags + 1, 0.0);
+        std::vector<float> match(lags + 1);
         for (std::size_t lag = shortest / 2; lag <= lags; ++lag) {
             // Eight running sums side by side, which the compiler makes vector code.
             std::array<float, 8> sums{};
@@ -294,19 +303,19 @@ struct BeatTracker::State {
             double sum = 0;
             for (std::size_t i = whole; i < count; ++i) sum += centred[i] * centred[i + lag];
             for (float part : sums) sum += part;
-            match[lag] = sum / static_cast<double>(count);
+            match[lag] = static_cast<float>(sum / static_cast<double>(count));
         }
         auto at = [&](double lag) {  // linearly between lags
             const auto i = static_cast<std::size_t>(lag);
-            if (i + 1 > lags) return 0.0;
-            const double t = lag - static_cast<double>(i);
+            if (i + 1 > lags) return 0.0f;
+            const auto t = static_cast<float>(lag - static_cast<double>(i));
             return match[i] * (1 - t) + match[i + 1] * t;
         };
-        double best = 0, bestScore = 0;
+        double best = 0;
+        float bestScore = 0;
         for (std::size_t lag = shortest; lag <= std::min(longest, lags); ++lag) {
-            const double bpm = 60.0 * fps / static_cast<double>(lag);
-            const double octaves = std::log2(bpm / kPriorBpm) / kPriorOctaves;
-            const double score = std::exp(-0.5 * octaves * octaves) * (match[lag] + 0.5 * at(2.0 * static_cast<double>(lag)));
+            const float octaves = std::log2(60.0f * static_cast<float>(fps) / static_cast<float>(lag) / kPriorBpm) / kPriorOctaves;
+            const float score = Exp(-0.5f * octaves * octaves) * (match[lag] + 0.5f * at(2.0 * static_cast<double>(lag)));
             if (score > bestScore) {
                 bestScore = score;
                 best = static_cast<double>(lag);
@@ -318,13 +327,13 @@ struct BeatTracker::State {
         for (float v : centred) power += double{v} * v;
         if (!(match[static_cast<std::size_t>(best)] > kMinRegularity * power / static_cast<double>(n))) return 0;
         // Twice as fast when the half lag repeats nearly as well: the beat, not every other one.
-        if (60.0 * fps / (best / 2) <= kMaxBpm && at(best / 2) > 0.8 * match[static_cast<std::size_t>(best)]) best /= 2;
+        if (60.0 * fps / (best / 2) <= kMaxBpm && at(best / 2) > 0.8f * match[static_cast<std::size_t>(best)]) best /= 2;
         // Between lags: the peak's vertex.
         const auto i = static_cast<std::size_t>(std::lround(best));
         if (i >= 1 && i + 1 <= lags) {
             const double l = match[i - 1], c = match[i], r = match[i + 1];
             const double curve = l - 2 * c + r;
-            if (curve < 0) best = static_cast<double>(i) + std::clamp(0.5 * (l - r) / curve, -0.5, 0.5);
+            if (curve < 0) best = static_cast<double>(i) + std::max(-0.5, std::min(0.5, 0.5 * (l - r) / curve));
         }
         return best;
     }
@@ -333,12 +342,12 @@ struct BeatTracker::State {
     /// step close to the period, found by dynamic programming over every spectrum.
     static std::vector<std::size_t> PlaceBeats(const std::vector<float>& strength, double period) {
         const std::size_t n = strength.size();
-        const auto shortest = static_cast<std::size_t>(std::max(1.0, std::round(period / 2)));
-        const auto longest = static_cast<std::size_t>(std::round(period * 2));
+        const auto shortest = static_cast<std::size_t>(std::max(1L, std::lround(period / 2)));
+        const auto longest = static_cast<std::size_t>(std::lround(period * 2));
         std::vector<float> cost(longest + 1, 0.0f);
         for (std::size_t d = shortest; d <= longest; ++d) {
-            const double stretch = std::log(static_cast<double>(d) / period);
-            cost[d] = static_cast<float>(kTightness * stretch * stretch);
+            const float stretch = Log(static_cast<float>(static_cast<double>(d) / period));
+            cost[d] = static_cast<float>(kTightness) * stretch * stretch;
         }
         std::vector<float> score(n);
         std::vector<std::ptrdiff_t> previous(n, -1);
@@ -370,20 +379,20 @@ struct BeatTracker::State {
         return beats;
     }
 
-    /// Drops the beats laid through silence before the music starts and after it ends.
+    /// Drops the beats laid through silence before the music starts and after it ends
+    /// (more than 4 spectra from anything 50 dB under the mean power or louder).
     void TrimSilentEnds(std::vector<std::size_t>& frames) const {
-        std::vector<float> sorted(energy);
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-        const float quiet = std::max(kPowerFloor, sorted[sorted.size() / 2] * 1e-4f);
-        auto silent = [&](std::size_t f) {
-            const std::size_t from = f > 4 ? f - 4 : 0, to = std::min(energy.size(), f + 5);
-            return std::all_of(energy.begin() + static_cast<std::ptrdiff_t>(from),
-                               energy.begin() + static_cast<std::ptrdiff_t>(to), [&](float e) { return e < quiet; });
-        };
-        while (!frames.empty() && silent(frames.back())) frames.pop_back();
-        std::size_t heard = 0;
-        while (heard < frames.size() && silent(frames[heard])) ++heard;
-        frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(heard));
+        double total = 0;
+        for (float e : energy) total += e;
+        const double quiet = std::max(double{kPowerFloor}, total / static_cast<double>(energy.size()) * 1e-5);
+        std::size_t first = 0, last = energy.size();
+        while (first < last && energy[first] < quiet) ++first;
+        while (last > first && energy[last - 1] < quiet) --last;
+        std::size_t kept = 0;
+        for (std::size_t f : frames) {
+            if (f + 4 >= first && f < last + 4) frames[kept++] = f;
+        }
+        frames.resize(kept);
     }
 
     double rate;

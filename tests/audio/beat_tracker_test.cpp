@@ -15,11 +15,18 @@ namespace {
 
 constexpr double kFirstClick = 0.3;
 
-/// A click (a 1.5 kHz ping dying away in a few ms) on every beat from kFirstClick on.
-std::vector<float> ClickTrack(int rate, double bpm, double seconds) {
+/// Beats from kFirstClick on, the tempo going evenly from `fromBpm` to `toBpm` over the whole.
+std::vector<double> ClickTimes(double seconds, double fromBpm, double toBpm) {
+    std::vector<double> times;
+    for (double t = kFirstClick; t < seconds; t += 60.0 / (fromBpm + (toBpm - fromBpm) * t / seconds)) times.push_back(t);
+    return times;
+}
+
+/// A click (a 1.5 kHz ping dying away in a few ms) at each of `times`.
+std::vector<float> ClickTrack(int rate, const std::vector<double>& times, double seconds) {
     std::vector<float> samples(static_cast<std::size_t>(rate * seconds));
     const auto ring = static_cast<std::size_t>(0.03 * rate);
-    for (double t = kFirstClick; t < seconds; t += 60.0 / bpm) {
+    for (double t : times) {
         const auto start = static_cast<std::size_t>(std::lround(t * rate));
         for (std::size_t i = 0; i < ring && start + i < samples.size(); ++i) {
             const double u = static_cast<double>(i) / rate;
@@ -29,10 +36,8 @@ std::vector<float> ClickTrack(int rate, double bpm, double seconds) {
     return samples;
 }
 
-std::vector<double> ClickTimes(double bpm, double seconds) {
-    std::vector<double> times;
-    for (double t = kFirstClick; t < seconds; t += 60.0 / bpm) times.push_back(t);
-    return times;
+std::vector<float> ClickTrack(int rate, double bpm, double seconds) {
+    return ClickTrack(rate, ClickTimes(seconds, bpm, bpm), seconds);
 }
 
 std::vector<float> WhiteNoise(std::size_t count, float deviation, std::uint32_t seed) {
@@ -72,7 +77,7 @@ TEST_P(BeatTrackerClicks, FindsEveryClickWithinFiveMillisecondsAtItsTempo) {
     const ClickCase c = GetParam();
     constexpr double kSeconds = 30;
     const engine::BeatAnalysis found = Track(c.rate, ClickTrack(c.rate, c.bpm, kSeconds));
-    const std::vector<double> clicks = ClickTimes(c.bpm, kSeconds);
+    const std::vector<double> clicks = ClickTimes(kSeconds, c.bpm, c.bpm);
     EXPECT_NEAR(found.bpm, c.bpm, 0.005 * c.bpm);  // not half, not double
     EXPECT_EQ(found.beats.size(), clicks.size());
     EXPECT_DOUBLE_EQ(engine::BeatFMeasure(found.beats, clicks, 0.005), 1.0);
@@ -84,6 +89,31 @@ INSTANTIATE_TEST_SUITE_P(BeatTracker, BeatTrackerClicks,
                                            ClickCase{48000, 133}, ClickCase{48000, 175}, ClickCase{22050, 100}),
                          [](const ::testing::TestParamInfo<ClickCase>& param) {
                              return std::to_string(param.param.rate) + "Hz" + std::to_string(static_cast<int>(param.param.bpm)) + "bpm";
+                         });
+
+struct DriftCase {
+    friend void PrintTo(const DriftCase& c, std::ostream* out) { *out << c.fromBpm << " to " << c.toBpm << " bpm"; }
+    int rate;
+    double fromBpm, toBpm;
+};
+
+class BeatTrackerDrift : public ::testing::TestWithParam<DriftCase> {};
+
+// A band that plays without a click track drifts: the beats follow it, click for click.
+TEST_P(BeatTrackerDrift, FollowsATempoThatDriftsOverAMinute) {
+    const DriftCase c = GetParam();
+    constexpr double kSeconds = 60;
+    const std::vector<double> clicks = ClickTimes(kSeconds, c.fromBpm, c.toBpm);
+    const engine::BeatAnalysis found = Track(c.rate, ClickTrack(c.rate, clicks, kSeconds));
+    EXPECT_NEAR(found.bpm, 60.0 * static_cast<double>(clicks.size() - 1) / (clicks.back() - clicks.front()), 0.5);
+    EXPECT_DOUBLE_EQ(engine::BeatFMeasure(found.beats, clicks, 0.005), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeatTracker, BeatTrackerDrift,
+                         ::testing::Values(DriftCase{44100, 114, 126}, DriftCase{48000, 96, 91}, DriftCase{44100, 150, 160}),
+                         [](const ::testing::TestParamInfo<DriftCase>& param) {
+                             return std::to_string(static_cast<int>(param.param.fromBpm)) + "To" +
+                                    std::to_string(static_cast<int>(param.param.toBpm)) + "bpm";
                          });
 
 // Clicks under noise, so that every spectrum has something in it.
