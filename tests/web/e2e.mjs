@@ -318,8 +318,8 @@ try {
     await page.evaluate(() => Module.hopFrameTimes());
     await page.waitForTimeout(3000);
     const rest = await page.evaluate(() => Module.hopFrameTimes());
-    const picked = Date.now();
     await pickSong(page, cdp, 'Click Track.wav', minutes * 60);
+    const picked = Date.now();  // the file is the page's from here
     const reading = await page.waitForFunction(() => {
       const card = Module.hopWhere('MySongs/ProgressCanvas/ImportCard');
       return card && card.active;
@@ -332,7 +332,7 @@ try {
     const restMs = rest.totalMs / rest.frames;
     const heap = await page.evaluate(() => Module.HEAP8.length);
     console.log(`menu at rest: ${rest.frames} frames, median ${rest.medianMs.toFixed(1)} ms, worst ${rest.worstMs.toFixed(1)} ms`);
-    console.log(`a ${minutes} min song: decoded ${decoded} ms after it is picked, joins after ${took} ms; while read ` +
+    console.log(`a ${minutes} min song: decoded ${decoded} ms after the page has it, joins after ${took} ms; while read ` +
                 `${frames.frames} frames, median ${frames.medianMs.toFixed(1)} ms, worst ${frames.worstMs.toFixed(1)} ms; ` +
                 `the reading costs the main thread ${((frames.totalMs - restMs * frames.frames) / minutes).toFixed(0)} ms ` +
                 `a minute of audio; the wasm heap is ${(heap / 1048576).toFixed(1)} MB after it`);
