@@ -364,6 +364,29 @@ try {
     check(back && back.active, 'the song is in My songs at the next visit');
     const again = await playMySong(page, cdp, 1000);
     check(again.after > again.before, 'at the next visit the song is read back from storage and plays');
+
+    // A stored copy gone bad: the song stays in the list, says it cannot be read back, and the
+    // run goes on in silence.
+    await page.evaluate(() => new Promise((done) => {
+      const open = indexedDB.open('hop', 1);
+      open.onsuccess = () => {
+        const t = open.result.transaction('songs', 'readwrite'), store = t.objectStore('songs'), keys = store.getAllKeys();
+        keys.onsuccess = () => { for (const k of keys.result) if (k.endsWith('.wav')) store.put(new Blob(['no song']), k); };
+        t.oncomplete = () => { open.result.close(); done(); };
+      };
+    }));
+    await page.reload();
+    await waitStarted(page);
+    await tap(page, cdp, 195, 300);
+    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await page.waitForTimeout(500);
+    await openMySongs(page, cdp);
+    await tapOn(page, cdp, `${kMyList}/1000/LevelPlayButton`);
+    const spoilt = await waitToast(page, 'could not be read back', 20);
+    check(spoilt.state.toast === 'Click Track could not be read back from this browser: it stays silent',
+          `a stored copy gone bad says so (${spoilt.state.toast})`);
+    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'Game', 'the game scene', 10);
+    check(true, 'with its copy gone bad the song still opens a run');
     check(errors.length === 0, `no console error with the player's own songs ${JSON.stringify(errors)}`);
     await context.close();
   }
