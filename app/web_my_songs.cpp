@@ -27,9 +27,12 @@ EM_JS(void, hop_songs_start, (), {
         const r = indexedDB.open("hop", 1);
         r.onupgradeneeded = () => r.result.createObjectStore("songs");
         r.onsuccess = () => {
+            // Too late: the library started without it, and must not write over what it holds.
+            if (S.ready) return r.result.close();
             const t = r.result.transaction("songs"), store = t.objectStore("songs");
             const list = store.get("list"), keys = store.getAllKeys();
             t.oncomplete = () => {
+                if (S.ready) return r.result.close();
                 S.db = r.result;
                 S.list = list.result === undefined ? null : String(list.result);
                 S.keys = new Set(keys.result);
@@ -42,6 +45,8 @@ EM_JS(void, hop_songs_start, (), {
     } catch (e) {
         refused(e);
     }
+    // A storage that never answers (some private windows) is one that keeps nothing.
+    setTimeout(() => { if (!S.ready) refused("no answer"); }, 4000);
     // The browser decodes at the game's rate, whatever the device's, so the same file gives
     // the same samples at every visit.
     S.decode = (blob) => blob["arrayBuffer"]().then((bytes) => new OfflineAudioContext(1, 1, 44100).decodeAudioData(bytes));
