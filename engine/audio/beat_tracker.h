@@ -15,7 +15,9 @@ struct BeatAnalysis {
 /// Finds a song's tempo and beats from its samples. It is fed a slice at a time, so the work
 /// can be spread over frames or run on a worker: Feed costs what the slice lasts, and Finish
 /// does the rest (a few milliseconds a minute of audio). The same samples, in any slicing,
-/// give the same analysis.
+/// give the same analysis. It keeps two floats per 5.8 ms of audio, never the audio.
+/// Tempos are looked for between 60 and 200 bpm, most likely near 120. It finds nothing in
+/// under 4 seconds, in silence or noise, or at sample rates under 8 kHz.
 class BeatTracker {
 public:
     explicit BeatTracker(int sampleRate);
@@ -34,7 +36,8 @@ private:
 };
 
 /// Of the reference beats, how many the estimate found within `tolerance` seconds (each
-/// estimate matching at most one reference): F = 2PR / (P + R). 1 is perfect.
+/// estimate matching at most one reference, as many matched as can be): F = 2PR / (P + R).
+/// 1 is perfect; no beats on either side is perfect too, and beats on one side only score 0.
 double BeatFMeasure(std::span<const double> estimate, std::span<const double> reference, double tolerance = 0.07);
 
 }  // namespace engine
