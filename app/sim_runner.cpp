@@ -24,6 +24,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/number_text.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "run/beat_mode.h"
 #include "run/player_controller.h"
 #include "services/coin_manager.h"
 #include "engine/storage/stored_settings.h"
@@ -140,6 +141,7 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
     world_->Audio().SetRecording(true);  // the `audio` command reports every play
     world_->Rng().Seed(options_.seed);
     content::Install(*world_);
+    if (options_.beat) world_->Settings().SetInt(kBeatModeKey, 1);
     AddBuiltInCommands();
     InstallPlatformCommands(*this);
     InstallAdCommands(*this);

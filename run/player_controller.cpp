@@ -119,7 +119,8 @@ void PlayerController::PlayerLiving() {
     }
     GetTransform().SetPositionAndRotation({1.5f, 0, lastZPos}, engine::Quat::Identity());
     StopRoutine(hopping_);
-    hopping_ = StartRoutine(MovingForward());
+    const GameManager* gm = GameManager::Instance;
+    hopping_ = StartRoutine(gm && gm->BeatMode() ? MovingForwardOnBeat() : MovingForward());
     StartRoutine(DecreaseMovingPoint());
 }
 
@@ -189,17 +190,123 @@ engine::Routine PlayerController::MovingForward() {
             co_await NextFrame{};
         }
 
-        // Land, or miss.
         if (rotateLeft == 2) rotateLeft = -2;
-        if (playerState == hop::PlayerState::Die) co_return;
-        engine::RaycastHit hit;
-        if (!GetWorld().Physics().Raycast(tr.Position() + Vec3{0, kRayLift, 0}, Vec3::Down(), kRayLength, &hit)) {
-            Miss();
-            co_return;
-        }
-        Land(hit, hit.collider->Object().CompareTag("CenterPoint"));
-        if (GameManager* next = GameManager::Instance) next->CreatePath();
+        if (!EndHop()) co_return;
     }
+}
+
+bool PlayerController::EndHop() {
+    // Land, or miss.
+    if (playerState == hop::PlayerState::Die) return false;
+    engine::RaycastHit hit;
+    if (!GetWorld().Physics().Raycast(GetTransform().Position() + Vec3{0, kRayLift, 0}, Vec3::Down(), kRayLength, &hit)) {
+        Miss();
+        return false;
+    }
+    Land(hit, hit.collider->Object().CompareTag("CenterPoint"));
+    if (GameManager* next = GameManager::Instance) next->CreatePath();
+    return true;
+}
+
+// --- hopping on the beat -------------------------------------------------------------------
+
+int PlayerController::BeatsPerHop(double beatSeconds) const {
+    const double ownHop = static_cast<double>(movingPoints + 1) / 60.0;
+    return ownHop < beatSeconds ? 1 : 2;
+}
+
+double PlayerController::FollowSong(const GameManager& gm) {
+    return songClock_.Follow(gm.SongSeconds(), static_cast<double>(GetWorld().Time().unscaledDeltaTime));
+}
+
+engine::Routine PlayerController::MovingForwardOnBeat() {
+    int rotateLeft = 0;
+    engine::Transform& tr = GetTransform();
+    landingBeat_ = -1;
+    GameManager* gm = GameManager::Instance;
+    if (!gm) co_return;
+    double now = FollowSong(*gm);
+    for (;;) {
+        // Plan the hop: from the beat it took off on to a later one, or from now to a beat
+        // when it takes off between beats.
+        if (playerState != hop::PlayerState::Living) co_return;
+        gm = GameManager::Instance;
+        if (!gm || !gm->BeatMode()) co_return;
+        const BeatGrid& grid = gm->Beats();
+        const Vec3 s = tr.Position();
+        hopFrom_ = s;
+        hopTo_ = s + Vec3::Forward() * (speed * static_cast<float>(gm->pathSpace));
+        hopTop_ = (s + hopTo_) * 0.5f + Vec3{0, static_cast<float>(bouncingHeight), 0};
+        const long from = landingBeat_ >= 0 ? landingBeat_ : grid.FirstBeatFrom(now);
+        const int span = BeatsPerHop(grid.Interval(from));
+        long to = landingBeat_ + span;
+        if (landingBeat_ >= 0 && grid.BeatTime(to) > now) {
+            hopStart_ = grid.BeatTime(landingBeat_);
+        } else {
+            // The first hop of a life, or the song played on through a stall past this hop's
+            // beat: take off now and come down on the first beat of the grid's step at least
+            // half a hop away, so the hop is never a hurried one.
+            hopStart_ = now;
+            to = grid.FirstBeatFrom(now + 0.5 * span * grid.Interval(from));
+            to = (to + span - 1) / span * span;
+        }
+        landingBeat_ = to;
+        hopEnd_ = grid.BeatTime(to);
+        ++rotateLeft;
+        PlanBeatHopPoints(now);
+
+        // Where the song's clock has the ball, each frame until the frame that crosses the
+        // beat, which puts it exactly where the hop comes down and lands it.
+        float turned = 0;
+        for (;;) {
+            PlaceOnBeatHop(now);
+            const float angle = 360.0f * static_cast<float>(hopFraction_) - turned;
+            tr.Rotate(rotateLeft > 0 ? Vec3::Up() : Vec3::Down(), angle, engine::Space::World);
+            turned += angle;
+            if (hopFraction_ >= 1) break;
+            co_await NextFrame{};
+            if (!GameManager::Instance) co_return;
+            now = FollowSong(*GameManager::Instance);
+        }
+        if (rotateLeft == 2) rotateLeft = -2;
+        if (playerState != hop::PlayerState::Die) {
+            lastLandingClock_ = now;
+            lastLandingBeat_ = hopEnd_;
+        }
+        if (!EndHop()) co_return;
+        // The landing frame shows the ball where it came down; the next hop moves it on.
+        co_await NextFrame{};
+        if (!GameManager::Instance) co_return;
+        now = FollowSong(*GameManager::Instance);
+    }
+}
+
+void PlayerController::PlanBeatHopPoints(double now) {
+    // The frames left to the landing frame at this frame's time, each frame's point on the
+    // arc, and the landing point last: as the frame-locked hop lists them, the ball standing
+    // at the last point the frame before it lands.
+    const double dt = DeltaTime() > 0 ? static_cast<double>(DeltaTime()) : 1.0 / 60;
+    const double length = std::max(1e-6, hopEnd_ - hopStart_);
+    const long frames = std::max(2L, static_cast<long>(std::ceil((hopEnd_ - now) / dt - 1e-6)));
+    listPositions_.clear();
+    for (long j = 0; j + 1 < frames; ++j) {
+        const double f = std::clamp((now + static_cast<double>(j) * dt - hopStart_) / length, 0.0, 1.0);
+        listPositions_.push_back(CalculateQuadraticBezierPoint(static_cast<float>(f), hopFrom_, hopTop_, hopTo_));
+    }
+    listPositions_.push_back(hopTo_);
+    hopPlannedAt_ = now;
+    hopPlanStep_ = dt;
+}
+
+void PlayerController::PlaceOnBeatHop(double now) {
+    const double length = hopEnd_ - hopStart_;
+    hopFraction_ = length > 0 ? std::clamp((now - hopStart_) / length, 0.0, 1.0) : 1.0;
+    const Vec3 p = CalculateQuadraticBezierPoint(static_cast<float>(hopFraction_), hopFrom_, hopTop_, hopTo_);
+    engine::Transform& tr = GetTransform();
+    tr.SetPosition({tr.Position().x, hopFraction_ >= 1 ? hopTo_.y : p.y, hopFraction_ >= 1 ? hopTo_.z : p.z});
+    const long last = static_cast<long>(listPositions_.size()) - 1;
+    const long at = std::lround((now - hopPlannedAt_) / hopPlanStep_);
+    hopPoint_ = static_cast<int>(std::clamp(at, 0L, last));
 }
 
 void PlayerController::Land(const engine::RaycastHit& hit, bool centre) {
@@ -319,6 +426,12 @@ void PlayerController::Inspect(engine::FieldWriter& w) const {
     w.Field("lastZPos", lastZPos);
     w.Field("bonusScore", bonusScore);
     w.Field("movingPoints", movingPoints);
+    if (landingBeat_ >= 0) {  // hopping on the beat
+        w.Field("LandingBeat", static_cast<int>(landingBeat_));
+        w.Field("HopStartTime", hopStart_);
+        w.Field("HopEndTime", hopEnd_);
+        w.Field("SongNow", songClock_.Now());
+    }
 }
 
 bool PlayerController::Call(std::string_view method, const engine::CallArgs& args) {

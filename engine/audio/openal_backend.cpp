@@ -360,6 +360,8 @@ void OpenAlBackend::Play(const AudioSource& source, AudioClip& clip, float volum
     v->volumeScale = volumeScale;
     v->order = nextOrder_++;
     v->askedAt = -1;
+    v->wraps = 0;
+    v->lastHeard = 0;
     // A stream starts in Update, where the frame's slices are made.
     if (entry && entry->buffer) {
         Bind(*v, 0);
@@ -407,6 +409,19 @@ void OpenAlBackend::SetPaused(bool paused) {
     } else {
         alSourcePlayv(static_cast<ALsizei>(batch_.size()), batch_.data());
     }
+}
+
+bool OpenAlBackend::MainClipHeard(const AudioSource& source, double& seconds) {
+    Voice* v = MainVoice(source);
+    if (!v || v->waiting || paused_ || !context_) return false;
+    long heard = Heard(*v);  // a stream counts on past its end by itself
+    if (!Streamed(*v) && v->loop) {
+        if (heard < v->lastHeard) ++v->wraps;
+        v->lastHeard = heard;
+        heard += v->wraps * v->clip->frames;
+    }
+    seconds = static_cast<double>(heard) / v->asset->SampleRate();
+    return true;
 }
 
 void OpenAlBackend::Update(double time) {

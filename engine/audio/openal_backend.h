@@ -71,6 +71,7 @@ public:
     void UnPause(const AudioSource& source) override;
     void Release(const AudioSource& source) override;
     void SetPaused(bool paused) override;
+    bool MainClipHeard(const AudioSource& source, double& seconds) override;
     void Update(double time) override;
 
     /// Loopback only: mixes the next out.size() / 2 frames into `out` (interleaved stereo).
@@ -127,6 +128,8 @@ private:
         float volumeScale = 1;
         float gain = -1;       // what AL was last told
         double askedAt = -1;   // game time of the frame it was asked for (-1: this frame)
+        long wraps = 0;        // a looped clip in one buffer: passes heard to their end...
+        long lastHeard = 0;    // ...told from its offset going back
         std::uint64_t order = 0;
     };
     enum class Kind { Playback, Loopback };

@@ -1,0 +1,67 @@
+#include "run/beat_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hop {
+
+BeatGrid BeatGrid::Steady(double bpm, double firstBeat, double passSeconds) {
+    BeatGrid grid;
+    if (!(bpm > 0) || !(passSeconds > 0) || !(firstBeat >= 0)) return grid;
+    const double interval = 60.0 / bpm;
+    // Counted, not summed, so the last beat of a long song is where the tempo puts it.
+    for (long k = 0;; ++k) {
+        const double t = firstBeat + static_cast<double>(k) * interval;
+        if (t >= passSeconds - 1e-9) break;
+        grid.beats_.push_back(t);
+    }
+    grid.pass_ = grid.beats_.empty() ? 0 : passSeconds;
+    return grid;
+}
+
+BeatGrid BeatGrid::FromList(std::span<const double> beats, double passSeconds) {
+    BeatGrid grid;
+    if (!(passSeconds > 0)) return grid;
+    for (double t : beats) {
+        if (t >= 0 && t < passSeconds && (grid.beats_.empty() || t > grid.beats_.back())) grid.beats_.push_back(t);
+    }
+    grid.pass_ = grid.beats_.empty() ? 0 : passSeconds;
+    return grid;
+}
+
+double BeatGrid::BeatTime(long n) const {
+    if (beats_.empty()) return 0;
+    const long k = BeatsPerPass();
+    n = std::max(0L, n);
+    return static_cast<double>(n / k) * pass_ + beats_[static_cast<std::size_t>(n % k)];
+}
+
+long BeatGrid::FirstBeatFrom(double time) const {
+    if (beats_.empty()) return 0;
+    if (time <= beats_.front()) return 0;
+    const long pass = static_cast<long>(std::floor(time / pass_));
+    const double within = time - static_cast<double>(pass) * pass_;
+    const auto at = std::lower_bound(beats_.begin(), beats_.end(), within);
+    const long n = pass * BeatsPerPass() + static_cast<long>(at - beats_.begin());
+    // Rounding at a pass's edge can leave the answer a beat early: the time decides.
+    return BeatTime(n) < time ? n + 1 : n;
+}
+
+double SongClock::Follow(double reported, double frameSeconds) {
+    if (!started_ || reported < now_ - kCarrySeconds) {
+        started_ = true;
+        now_ = report_ = reported;
+        sinceReport_ = 0;
+        return now_;
+    }
+    if (reported != report_) {
+        report_ = reported;
+        sinceReport_ = 0;
+    } else {
+        sinceReport_ += frameSeconds;
+    }
+    now_ = std::max(now_, report_ + std::min(sinceReport_, kCarrySeconds));
+    return now_;
+}
+
+}  // namespace hop

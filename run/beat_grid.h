@@ -1,0 +1,57 @@
+#pragma once
+#include <span>
+#include <vector>
+
+namespace hop {
+
+/// Where the beats of the song that plays fall, on the song's clock (seconds since it
+/// started, counting on through its repetitions): one pass's beat times, repeated every
+/// pass. A steady tempo and an imported song's list of beats make the same kind of grid.
+/// Beats are numbered from the song's start on: beat n of a grid of k beats a pass is beat
+/// n % k of pass n / k.
+class BeatGrid {
+public:
+    BeatGrid() = default;
+    /// A beat every 60 / bpm seconds from `firstBeat` on, up to the end of a pass of
+    /// `passSeconds`. Empty when the numbers cannot make a grid.
+    static BeatGrid Steady(double bpm, double firstBeat, double passSeconds);
+    /// The rising beat times of one pass of `passSeconds`; times outside the pass or out of
+    /// order are left out. Empty when none is left.
+    static BeatGrid FromList(std::span<const double> beats, double passSeconds);
+
+    bool Empty() const { return beats_.empty(); }
+    long BeatsPerPass() const { return static_cast<long>(beats_.size()); }
+    double PassSeconds() const { return pass_; }
+    /// The time of beat n (n >= 0).
+    double BeatTime(long n) const;
+    /// The first beat at or after `time`.
+    long FirstBeatFrom(double time) const;
+    /// Seconds from beat n to the next one.
+    double Interval(long n) const { return BeatTime(n + 1) - BeatTime(n); }
+
+private:
+    std::vector<double> beats_;
+    double pass_ = 0;
+};
+
+/// The song's position as the hops read it: the device's report, carried on by the frame
+/// time while the report stands still (a device reports a mixing period at a time), at most
+/// kCarrySeconds past it, and never going back while the song plays on. A report well
+/// behind where the clock stands (the song started again) is taken as it is.
+class SongClock {
+public:
+    static constexpr double kCarrySeconds = 0.05;
+
+    /// The position this frame, from the device's `reported` position and the frame's time.
+    double Follow(double reported, double frameSeconds);
+    double Now() const { return now_; }
+    void Reset() { started_ = false; }
+
+private:
+    double now_ = 0;
+    double report_ = 0;
+    double sinceReport_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace hop
