@@ -47,20 +47,13 @@ long BeatGrid::FirstBeatFrom(double time) const {
     return BeatTime(n) < time ? n + 1 : n;
 }
 
-double SongClock::Follow(double reported, double frameSeconds) {
-    if (!started_ || reported < now_ - kCarrySeconds) {
+double SongClock::Follow(double reported) {
+    if (!started_ || reported < now_ - kRestartSeconds) {
         started_ = true;
-        now_ = report_ = reported;
-        sinceReport_ = 0;
+        now_ = reported;
         return now_;
     }
-    if (reported != report_) {
-        report_ = reported;
-        sinceReport_ = 0;
-    } else {
-        sinceReport_ += frameSeconds;
-    }
-    now_ = std::max(now_, report_ + std::min(sinceReport_, kCarrySeconds));
+    now_ = std::max(now_, reported);
     return now_;
 }
 

@@ -34,23 +34,20 @@ private:
     double pass_ = 0;
 };
 
-/// The song's position as the hops read it: the device's report, carried on by the frame
-/// time while the report stands still (a device reports a mixing period at a time), at most
-/// kCarrySeconds past it, and never going back while the song plays on. A report well
-/// behind where the clock stands (the song started again) is taken as it is.
+/// The song's position as the hops read it: the device's report, which never goes back
+/// while the song plays on (a report a hair behind the last, as a device's offset can be
+/// after a resume, holds the clock where it was), except when it is well behind: the song
+/// started again.
 class SongClock {
 public:
-    static constexpr double kCarrySeconds = 0.05;
+    static constexpr double kRestartSeconds = 0.25;
 
-    /// The position this frame, from the device's `reported` position and the frame's time.
-    double Follow(double reported, double frameSeconds);
+    /// The position this frame, from the device's `reported` position.
+    double Follow(double reported);
     double Now() const { return now_; }
-    void Reset() { started_ = false; }
 
 private:
     double now_ = 0;
-    double report_ = 0;
-    double sinceReport_ = 0;
     bool started_ = false;
 };
 

@@ -216,7 +216,7 @@ int PlayerController::BeatsPerHop(double beatSeconds) const {
 }
 
 double PlayerController::FollowSong(const GameManager& gm) {
-    return songClock_.Follow(gm.SongSeconds(), static_cast<double>(GetWorld().Time().unscaledDeltaTime));
+    return songClock_.Follow(gm.SongSeconds());
 }
 
 engine::Routine PlayerController::MovingForwardOnBeat() {

@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -362,6 +363,7 @@ void OpenAlBackend::Play(const AudioSource& source, AudioClip& clip, float volum
     v->askedAt = -1;
     v->wraps = 0;
     v->lastHeard = 0;
+    v->reported = -1;
     // A stream starts in Update, where the frame's slices are made.
     if (entry && entry->buffer) {
         Bind(*v, 0);
@@ -421,6 +423,14 @@ bool OpenAlBackend::MainClipHeard(const AudioSource& source, double& seconds) {
         heard += v->wraps * v->clip->frames;
     }
     seconds = static_cast<double>(heard) / v->asset->SampleRate();
+    if (kind_ != Kind::Playback) return true;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (heard != v->reported) {
+        v->reported = heard;
+        v->reportedAt = now;
+    } else if (ShouldPlay(*v)) {
+        seconds += std::min(now - v->reportedAt, kCarrySeconds);
+    }
     return true;
 }
 

@@ -34,10 +34,9 @@ void SimulatedAudioDevice::UnPause(const AudioSource& source) {
     if (Main* m = Find(source)) m->paused = false;
 }
 
-void SimulatedAudioDevice::Leap(double seconds) {
-    for (Main& m : mains_) {
-        if (!m.paused && !paused_) m.heard += seconds;
-    }
+void SimulatedAudioDevice::SetClock(double seconds) {
+    ownClock_ = true;
+    PlayOn(seconds);
 }
 
 bool SimulatedAudioDevice::MainClipHeard(const AudioSource& source, double& seconds) {
@@ -47,12 +46,18 @@ bool SimulatedAudioDevice::MainClipHeard(const AudioSource& source, double& seco
     return true;
 }
 
+double SimulatedAudioDevice::TrueHeard(const AudioSource& source) {
+    const Main* m = Find(source);
+    return m ? m->heard : 0;
+}
+
 void SimulatedAudioDevice::Update(double time) {
-    double played = last_ < 0 ? 0 : (time - last_) * rate_;
-    last_ = time;
-    const double held = std::min(holdLeft_, played);
-    holdLeft_ -= held;
-    played -= held;
+    if (!ownClock_) PlayOn(time);
+}
+
+void SimulatedAudioDevice::PlayOn(double now) {
+    const double played = last_ < 0 ? 0 : (now - last_) * rate_;
+    last_ = now;
     if (paused_) return;
     for (Main& m : mains_) {
         if (m.paused) continue;

@@ -7,17 +7,16 @@ namespace engine {
 
 /// A sound device for headless runs that plays nothing but keeps time as a real one does:
 /// each source's main clip is heard on the device's own clock, which follows the game's
-/// unless told otherwise. Tests and the scenario runner skew it, hold it, let it leap ahead
-/// of the game (a frame stall the game's clock let go) and make it report in steps, as a
-/// device that mixes a period at a time does.
+/// unless it is told the time (a real device goes on through a stall whose time the game's
+/// clock lets go). Tests skew it and make it report in steps, as a device that mixes a
+/// period at a time does.
 class SimulatedAudioDevice final : public AudioBackend {
 public:
     /// Device seconds per game second (1: in step with the game).
     void SetRate(double rate) { rate_ = rate; }
-    /// The device plays nothing for the next `seconds` of game time, then goes on from there.
-    void Hold(double seconds) { holdLeft_ += seconds; }
-    /// Every clip playing is heard `seconds` further on at once.
-    void Leap(double seconds);
+    /// The device's clock stands at `seconds` (real time, say) from now on, not the game's:
+    /// what plays is heard on to there at once.
+    void SetClock(double seconds);
     /// Positions are reported rounded down to whole steps of `seconds` (0: exactly).
     void SetReportStep(double seconds) { reportStep_ = seconds; }
 
@@ -28,6 +27,8 @@ public:
     void Release(const AudioSource& source) override { Stop(source); }
     void SetPaused(bool paused) override { paused_ = paused; }
     bool MainClipHeard(const AudioSource& source, double& seconds) override;
+    /// Where the source's main clip really is, whatever the reports are rounded to (0: none).
+    double TrueHeard(const AudioSource& source);
     void Update(double time) override;
 
 private:
@@ -39,10 +40,11 @@ private:
         bool paused = false;
     };
     Main* Find(const AudioSource& source);
+    void PlayOn(double now);
 
     std::vector<Main> mains_;
     double rate_ = 1;
-    double holdLeft_ = 0;
+    bool ownClock_ = false;
     double reportStep_ = 0;
     double last_ = -1;
     bool paused_ = false;

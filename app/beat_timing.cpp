@@ -1,0 +1,159 @@
+#include "app/beat_timing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "app/autoplay_bot.h"
+#include "app/sim_runner.h"
+#include "content/song_catalogue.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/simulated_audio_device.h"
+#include "engine/core/frame_driver.h"
+#include "engine/storage/stored_settings.h"
+#include "run/beat_mode.h"
+#include "run/game_manager.h"
+#include "run/player_controller.h"
+#include "run/score_manager.h"
+
+namespace hop::app {
+
+namespace {
+
+double Worst(const std::vector<TimedLanding>& landings, double (*of)(const TimedLanding&)) {
+    double worst = 0;
+    for (const TimedLanding& l : landings) worst = std::max(worst, std::fabs(of(l)));
+    return worst * 1000;
+}
+
+double Mean(const std::vector<TimedLanding>& landings, double (*of)(const TimedLanding&)) {
+    if (landings.empty()) return 0;
+    double sum = 0;
+    for (const TimedLanding& l : landings) sum += std::fabs(of(l));
+    return sum / static_cast<double>(landings.size()) * 1000;
+}
+
+double Offset(const TimedLanding& l) { return l.LandedAt() - l.songBeat; }
+double Late(const TimedLanding& l) { return l.songAtLanding - l.beatTime; }
+
+/// The nearest beat to `t` on the song's own terms: a beat every 60 / bpm seconds from its
+/// first sample, starting again with every pass of the song.
+double NearestSongBeat(const content::SongInfo& song, double t) {
+    const double pass = static_cast<double>(song.LengthSeconds());
+    const double beat = 60.0 / song.bpm;
+    const double passStart = std::floor(t / pass) * pass;
+    const double k = std::round((t - passStart) / beat);
+    return passStart + std::min(k * beat, pass);
+}
+
+/// The tile the hop under way comes down on.
+PathController* LandingTile(const PlayerController& ball) {
+    const GameManager* gm = GameManager::Instance;
+    if (!gm || ball.HopPoints().empty()) return nullptr;
+    const float z = ball.HopPoints().back().z;
+    for (PathController* tile : gm->listPathControl.items) {
+        if (tile->Object().ActiveInHierarchy() && std::fabs(tile->GetTransform().Position().z - z) < 1) return tile;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+double BeatTimingResult::WorstOffsetMs() const { return Worst(landings, Offset); }
+double BeatTimingResult::MeanOffsetMs() const { return Mean(landings, Offset); }
+double BeatTimingResult::WorstLateMs() const { return Worst(landings, Late); }
+double BeatTimingResult::MeanLateMs() const { return Mean(landings, Late); }
+
+BeatTimingResult RunBeatTiming(const BeatTimingOptions& options) {
+    BeatTimingResult result;
+    SimOptions simOptions;
+    simOptions.seed = options.seed;
+    SimRunner runner(simOptions);
+    engine::World& world = runner.GetWorld();
+    world.Audio().SetRecording(false);
+    auto owned = std::make_unique<engine::SimulatedAudioDevice>();
+    engine::SimulatedAudioDevice& device = *owned;
+    device.SetRate(options.deviceRate);
+    device.SetReportStep(options.deviceReportStep);
+    world.Audio().SetBackend(std::move(owned));
+    world.Settings().SetInt(kBeatModeKey, options.beatMode ? 1 : 0);
+    world.Settings().SetInt("lastSelectedSong", options.song);
+    const content::SongInfo& song = content::Songs()[static_cast<std::size_t>(options.song)];
+
+    std::ostringstream quiet;
+    runner.Execute("load Game", quiet);
+    AutoplayBot bot(options.seed, BotLevel::Expert);
+    engine::FrameDriver driver(world);
+    driver.beforeStep = [&bot](engine::World& w) { bot.BeforeStep(w); };
+
+    double realNow = 0;
+    double nextStall = options.frames.stallEvery;
+    long frame = 0;
+    int reviveFrames = 0;
+    double lastBeat = -1;
+    int landingsThisLife = 0;
+    bool played = false;
+    const engine::AudioSource* songSource = nullptr;
+    for (;;) {
+        // The frame's time: steady, uneven by a fixed pattern, or a stall now and then.
+        double dt = options.frames.seconds;
+        if (options.frames.unevenBy > 0) {
+            static constexpr double kPattern[] = {0.9, -0.4, 0.1, -1.0, 0.6, -0.2, 1.0, -0.7};
+            dt += options.frames.unevenBy * kPattern[frame % 8];
+        }
+        if (options.frames.stallEvery > 0 && realNow >= nextStall) {
+            dt = options.frames.stallSeconds;
+            nextStall += options.frames.stallEvery;
+        }
+        ++frame;
+        realNow += dt;
+        if (options.frames.frameDriver) {
+            device.SetClock(realNow);
+            driver.Frame(realNow);
+        } else {
+            bot.BeforeStep(world);
+            world.Step(static_cast<float>(dt));
+        }
+
+        GameManager* gm = GameManager::Instance;
+        PlayerController* ball = PlayerController::Instance;
+        if (!gm || !ball) continue;
+        if (!songSource) songSource = gm->Object().GetComponent<engine::AudioSource>();
+        if (!played) {
+            gm->PlayGame();
+            played = true;
+            continue;
+        }
+        const double songNow = songSource ? device.TrueHeard(*songSource) : 0;
+        if (songNow >= options.seconds) break;
+        if (ball->LastLandingBeatTime() != lastBeat && ball->LastLandingBeatTime() >= 0) {
+            lastBeat = ball->LastLandingBeatTime();
+            result.landings.push_back({lastBeat, 0, songNow, ball->LastLandingClock()});
+            result.landings.back().songBeat = NearestSongBeat(song, result.landings.back().LandedAt());
+            ++landingsThisLife;
+        }
+        // A miss on purpose: the tile the ball is coming down on goes.
+        if (options.missAfterLandings > 0 && landingsThisLife >= options.missAfterLandings &&
+            gm->GameState() == GameState::Playing) {
+            if (PathController* tile = LandingTile(*ball)) {
+                tile->Object().SetActive(false);
+                landingsThisLife = 0;
+            }
+        }
+        if (gm->GameState() == GameState::Revive) {
+            if (reviveFrames++ == 0) ++result.deaths;
+            // The rewarded video takes a while; the song plays on meanwhile.
+            if (reviveFrames == 60) {
+                gm->SetContinueGame();
+                ++result.continues;
+            }
+        } else {
+            reviveFrames = 0;
+        }
+    }
+    result.songSeconds = songSource ? device.TrueHeard(*songSource) : 0;
+    return result;
+}
+
+}  // namespace hop::app
