@@ -47,15 +47,19 @@ double NearestSongBeat(const content::SongInfo& song, double t) {
     return passStart + std::min(k * beat, pass);
 }
 
-/// The tile the hop under way comes down on.
-PathController* LandingTile(const PlayerController& ball) {
+/// Takes away the tiles the hop under way could come down on; false when there are none.
+bool TakeAwayLandingTiles(const PlayerController& ball) {
     const GameManager* gm = GameManager::Instance;
-    if (!gm || ball.HopPoints().empty()) return nullptr;
+    if (!gm || ball.HopPoints().empty()) return false;
     const float z = ball.HopPoints().back().z;
+    bool taken = false;
     for (PathController* tile : gm->listPathControl.items) {
-        if (tile->Object().ActiveInHierarchy() && std::fabs(tile->GetTransform().Position().z - z) < 1) return tile;
+        if (tile->Object().ActiveInHierarchy() && std::fabs(tile->GetTransform().Position().z - z) < 4) {
+            tile->Object().SetActive(false);
+            taken = true;
+        }
     }
-    return nullptr;
+    return taken;
 }
 
 }  // namespace
@@ -108,8 +112,8 @@ BeatTimingResult RunBeatTiming(const BeatTimingOptions& options) {
         }
         ++frame;
         realNow += dt;
+        device.SetClock(realNow);
         if (options.frames.frameDriver) {
-            device.SetClock(realNow);
             driver.Frame(realNow);
         } else {
             bot.BeforeStep(world);
@@ -135,11 +139,8 @@ BeatTimingResult RunBeatTiming(const BeatTimingOptions& options) {
         }
         // A miss on purpose: the tile the ball is coming down on goes.
         if (options.missAfterLandings > 0 && landingsThisLife >= options.missAfterLandings &&
-            gm->GameState() == GameState::Playing) {
-            if (PathController* tile = LandingTile(*ball)) {
-                tile->Object().SetActive(false);
-                landingsThisLife = 0;
-            }
+            gm->GameState() == GameState::Playing && ball->HopEndTime() > ball->SongNow() + 0.2) {
+            if (TakeAwayLandingTiles(*ball)) landingsThisLife = 0;
         }
         if (gm->GameState() == GameState::Revive) {
             if (reviveFrames++ == 0) ++result.deaths;

@@ -1,5 +1,5 @@
-// Beat mode's timing: a 120 s run of the song's clock, the expert bot playing (and going on
-// through a continue when it dies), at 60 frames a second, at 30, and with a 100 ms stall
+// Beat mode's timing: a 120 s run of the song's clock, the expert bot playing (missing on
+// purpose every 60 landings, and going on through a continue after each death), at 60 frames a second, at 30, and with a 100 ms stall
 // every 3 s; the sound device simulated, following real time as a device does. Every landing
 // is timed against the song's own beats (its tempo from its first sample); the run fails if
 // one is more than 5 ms off. "late" is how long after the beat the frame that landed it came:
@@ -45,6 +45,7 @@ BeatTimingOptions At(double fps, double stallEvery = 0) {
     o.frames.seconds = 1.0 / fps;
     o.frames.stallEvery = stallEvery;
     o.frames.stallSeconds = 0.1;
+    o.missAfterLandings = 60;  // and a continue now and then, as after a rewarded video
     return o;
 }
 
