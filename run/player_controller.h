@@ -96,16 +96,12 @@ protected:
 
 private:
     engine::Routine MovingForward();
-    engine::Routine MovingForwardOnBeat();
-    /// Reads the song's clock once a frame.
-    double FollowSong(const GameManager& gm);
-    /// Fills the hop's points at the frame time, as a frame-locked hop has them, for those
-    /// that look ahead along the arc (the autoplay bot), and which of them the ball is at.
-    void PlanBeatHopPoints(double now);
-    void PlaceOnBeatHop(double now);
-    /// A landing, a miss or nothing (the ball died on the way) at the end of a hop; true
-    /// when hopping goes on.
-    bool EndHop();
+    /// The song's clock this frame.
+    double FollowSong();
+    /// The beat the hop from s over c to e comes down on, and when it takes off and lands.
+    void PlanBeatHop(const GameManager& gm, engine::Vec3 s, engine::Vec3 c, engine::Vec3 e);
+    /// Puts the ball where the song's clock has it on the hop; its progress, 1 at the beat.
+    float PlaceOnBeatHop();
     engine::Routine DecreaseMovingPoint();
     engine::Routine SetGamestate(float delay);
     engine::Routine DisablePlayerMesh(float delay);
