@@ -5,25 +5,19 @@
 
 namespace hop {
 
-BeatGrid BeatGrid::Steady(double bpm, double firstBeat, double passSeconds) {
-    BeatGrid grid;
-    if (!(bpm > 0) || !(passSeconds > 0) || !(firstBeat >= 0)) return grid;
-    const double interval = 60.0 / bpm;
-    // Counted, not summed, so the last beat of a long song is where the tempo puts it.
-    for (long k = 0;; ++k) {
-        const double t = firstBeat + static_cast<double>(k) * interval;
-        if (t >= passSeconds - 1e-9) break;
-        grid.beats_.push_back(t);
-    }
-    grid.pass_ = grid.beats_.empty() ? 0 : passSeconds;
-    return grid;
-}
-
-BeatGrid BeatGrid::FromList(std::span<const double> beats, double passSeconds) {
+BeatGrid BeatGrid::Of(const engine::BeatAnalysis& song, double passSeconds) {
     BeatGrid grid;
     if (!(passSeconds > 0)) return grid;
-    for (double t : beats) {
+    auto keep = [&](double t) {
         if (t >= 0 && t < passSeconds && (grid.beats_.empty() || t > grid.beats_.back())) grid.beats_.push_back(t);
+    };
+    if (!song.beats.empty()) {
+        for (double t : song.beats) keep(t);
+    } else if (song.bpm > 0) {
+        // Counted, not summed, so the last beat of a long song is where the tempo puts it.
+        for (long k = 0; static_cast<double>(k) * 60.0 / song.bpm < passSeconds - 1e-9; ++k) {
+            keep(static_cast<double>(k) * 60.0 / song.bpm);
+        }
     }
     grid.pass_ = grid.beats_.empty() ? 0 : passSeconds;
     return grid;

@@ -1,6 +1,7 @@
 #pragma once
-#include <span>
 #include <vector>
+
+#include "engine/audio/beat_tracker.h"
 
 namespace hop {
 
@@ -12,12 +13,10 @@ namespace hop {
 class BeatGrid {
 public:
     BeatGrid() = default;
-    /// A beat every 60 / bpm seconds from `firstBeat` on, up to the end of a pass of
-    /// `passSeconds`. Empty when the numbers cannot make a grid.
-    static BeatGrid Steady(double bpm, double firstBeat, double passSeconds);
-    /// The rising beat times of one pass of `passSeconds`; times outside the pass or out of
-    /// order are left out. Empty when none is left.
-    static BeatGrid FromList(std::span<const double> beats, double passSeconds);
+    /// The beats found in a song, or where none are listed, a beat every 60 / bpm seconds
+    /// from its first sample on, in a pass of `passSeconds`. Beats outside the pass or out of
+    /// order are left out; empty when none is left.
+    static BeatGrid Of(const engine::BeatAnalysis& song, double passSeconds);
 
     bool Empty() const { return beats_.empty(); }
     long BeatsPerPass() const { return static_cast<long>(beats_.size()); }

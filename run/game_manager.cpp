@@ -56,12 +56,8 @@ void GameManager::playSong() {
 void GameManager::PlayOnBeats(int song, engine::AudioClip& clip, engine::AudioSource& source) {
     // The song loops on the device, so its clock runs on through the repetitions without a
     // seam for the beats to slip on.
-    const engine::BeatAnalysis found = songBeats ? songBeats(song) : engine::BeatAnalysis{};
-    const double pass = clip.Length();
-    beats_ = found.beats.empty() ? BeatGrid::Steady(found.bpm, 0, pass) : BeatGrid::FromList(found.beats, pass);
-    if (beats_.Empty()) {
-        Log(run_log::kNoBeats, "No beats known for song " + std::to_string(song) + "; the ball hops at its own pace");
-    }
+    beats_ = BeatGrid::Of(songBeats ? songBeats(song) : engine::BeatAnalysis{}, clip.Length());
+    if (beats_.Empty()) Log(run_log::kNoBeats, "No beats known for the run's song; the ball hops at its own pace");
     source.clip = &clip;
     source.loop = true;
     source.Play();

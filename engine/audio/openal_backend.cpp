@@ -423,6 +423,8 @@ bool OpenAlBackend::MainClipHeard(const AudioSource& source, double& seconds) {
         heard += v->wraps * v->clip->frames;
     }
     seconds = static_cast<double>(heard) / v->asset->SampleRate();
+#if HOP_OPENAL_SOFT
+    // The browser's OpenAL reads the audio clock as it is asked, a few milliseconds at a time.
     if (kind_ != Kind::Playback) return true;
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (heard != v->reported) {
@@ -431,6 +433,7 @@ bool OpenAlBackend::MainClipHeard(const AudioSource& source, double& seconds) {
     } else if (ShouldPlay(*v)) {
         seconds += std::min(now - v->reportedAt, kCarrySeconds);
     }
+#endif
     return true;
 }
 

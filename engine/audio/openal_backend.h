@@ -71,7 +71,7 @@ public:
     void UnPause(const AudioSource& source) override;
     void Release(const AudioSource& source) override;
     void SetPaused(bool paused) override;
-    /// The device moves a voice's offset a mixing period at a time; between the moves a
+    /// OpenAL Soft moves a voice's offset a mixing period at a time; between the moves a
     /// playing device carries it on by real time, up to kCarrySeconds, so the position runs
     /// smoothly from frame to frame. (A loopback device mixes only when told: no carrying.)
     bool MainClipHeard(const AudioSource& source, double& seconds) override;

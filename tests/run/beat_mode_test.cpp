@@ -22,20 +22,20 @@ namespace {
 
 // --- the grid ------------------------------------------------------------------------------
 
-TEST(BeatGrid, SteadyTempoFromItsFirstBeatRepeatingWithThePass) {
+TEST(BeatGrid, SteadyTempoFromTheFirstSampleRepeatingWithThePass) {
     struct Case {
-        double bpm, first, pass;
+        double bpm, pass;
         long beat;
         double time;
     };
     const Case cases[] = {
-        {120, 0, 10, 0, 0},         {120, 0, 10, 1, 0.5},     {120, 0, 10, 19, 9.5},
-        {120, 0, 10, 20, 10},       {120, 0, 10, 41, 20.5},   {100, 0, 96, 160, 96},  // song 20: 40 bars
-        {128, 0.25, 8, 17, 8.25},  // a first beat later than the start: 17 beats a pass
+        {120, 10, 0, 0},  {120, 10, 1, 0.5},  {120, 10, 19, 9.5}, {120, 10, 20, 10},
+        {120, 10, 41, 20.5}, {100, 96, 160, 96},  // song 20: 40 bars of four beats
+        {128, 8, 17, 7.96875}, {128, 8, 19, 8.46875},  // a pass of no whole number of beats: 18 a pass
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bpm << " bpm, beat " << c.beat);
-        const BeatGrid grid = BeatGrid::Steady(c.bpm, c.first, c.pass);
+        const BeatGrid grid = BeatGrid::Of({c.bpm, {}}, c.pass);
         ASSERT_FALSE(grid.Empty());
         EXPECT_NEAR(grid.BeatTime(c.beat), c.time, 1e-9);
         EXPECT_EQ(grid.FirstBeatFrom(c.time), c.beat);
@@ -46,7 +46,7 @@ TEST(BeatGrid, SteadyTempoFromItsFirstBeatRepeatingWithThePass) {
 
 TEST(BeatGrid, ListKeepsRisingBeatsWithinThePassAndRepeatsThem) {
     const std::vector<double> found = {0.4, 0.9, 0.8, 1.5, -0.2, 2.6, 3.0, 3.7};  // one out of order, two outside
-    const BeatGrid grid = BeatGrid::FromList(found, 3.0);
+    const BeatGrid grid = BeatGrid::Of({120, found}, 3.0);  // the list, not the tempo
     ASSERT_EQ(grid.BeatsPerPass(), 4);
     struct Case {
         long beat;
@@ -62,10 +62,10 @@ TEST(BeatGrid, ListKeepsRisingBeatsWithinThePassAndRepeatsThem) {
 }
 
 TEST(BeatGrid, NothingToHopOnMakesAnEmptyGrid) {
-    EXPECT_TRUE(BeatGrid::Steady(0, 0, 10).Empty());
-    EXPECT_TRUE(BeatGrid::Steady(120, 0, 0).Empty());
-    EXPECT_TRUE(BeatGrid::FromList(std::vector<double>{}, 10).Empty());
-    EXPECT_TRUE(BeatGrid::FromList(std::vector<double>{12, 15}, 10).Empty());
+    EXPECT_TRUE(BeatGrid::Of({0, {}}, 10).Empty());
+    EXPECT_TRUE(BeatGrid::Of({120, {}}, 0).Empty());
+    EXPECT_TRUE(BeatGrid::Of({}, 10).Empty());
+    EXPECT_TRUE(BeatGrid::Of({120, {12, 15}}, 10).Empty());
 }
 
 TEST(SongClock, FollowsTheReportNeverGoingBackUnlessTheSongStartedAgain) {
