@@ -90,6 +90,7 @@ private:
     void State(std::string_view rest, std::ostream& out);
     void Log(std::string_view rest, std::ostream& out);
     void Audio(std::string_view rest, std::ostream& out);
+    void Device(std::string_view rest, std::ostream& out);
     void Call(std::string_view rest, std::ostream& out);
     void Autoplay(std::string_view rest, std::ostream& out);
     void Echo(std::string_view rest, std::ostream& out);

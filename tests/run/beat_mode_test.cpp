@@ -296,6 +296,31 @@ TEST(BeatModeSwitch, SetAndTheCommandLineTurnItOnForTheNextRun) {
     }
 }
 
+// The scenario runner's sound device runs the song's clock at its own rate, and the hops follow
+// it, not the frames. Like a real device, it tells what it had played by the frame before.
+TEST(BeatModeSwitch, TheSimsDeviceSetsTheSongsClock) {
+    struct Case {
+        const char* rate;
+        double expected;
+    };
+    const double heard = 599.0 / 60;
+    for (const Case& c : {Case{"1", heard}, Case{"1.01", heard * 1.01}, Case{"0.99", heard * 0.99}}) {
+        SCOPED_TRACE(c.rate);
+        app::SimOptions options;
+        options.beat = true;
+        Sim sim(options);
+        sim.Do(std::string("device ") + c.rate);
+        sim.Do("set lastSelectedSong int 1");  // 128 bpm
+        sim.Do("load Game");
+        sim.Ask("step");
+        sim.Do("call GameManager GameManager PlayGame");
+        sim.Ask("step 600");  // 10 s of frames
+        EXPECT_NE(sim.Ask("inspect Player").dump().find("SongNow"), std::string::npos);
+        EXPECT_NEAR(PlayerController::Instance->SongNow(), c.expected, 1e-4);
+        EXPECT_NEAR(std::fmod(PlayerController::Instance->HopEndTime(), 60.0 / 128), 0, 1e-9);
+    }
+}
+
 TEST(BeatModeSwitch, TheDesktopFlagIsStoredWhereTheSimReadsIt) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run (Debian package xvfb) is not installed";
     const std::filesystem::path dir = TestDataFolder("hop_beat_flag");
