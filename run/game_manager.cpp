@@ -55,7 +55,7 @@ void GameManager::playSong() {
 
 void GameManager::PlayOnBeats(int song, engine::AudioClip& clip, engine::AudioSource& source) {
     // The song loops on the device, so its clock runs on through the repetitions without a
-    // seam for the beats to slip on.
+    // seam for the beats to slip on (a song chosen meanwhile plays from the next run).
     beats_ = BeatGrid::Of(songBeats ? songBeats(song) : engine::BeatAnalysis{}, clip.Length());
     if (beats_.Empty()) Log(run_log::kNoBeats, "No beats known for the run's song; the ball hops at its own pace");
     source.clip = &clip;
