@@ -96,6 +96,8 @@ BeatTimingResult RunBeatTiming(const BeatTimingOptions& options) {
     long frame = 0;
     int reviveFrames = 0;
     double lastBeat = -1;
+    double songStartedAt = -1;
+    int lastScore = 0;
     int landingsThisLife = 0;
     bool played = false;
     const engine::AudioSource* songSource = nullptr;
@@ -129,14 +131,24 @@ BeatTimingResult RunBeatTiming(const BeatTimingOptions& options) {
             played = true;
             continue;
         }
-        const double songNow = songSource ? device.TrueHeard(*songSource) : 0;
+        // Off the beat the song is a one-shot started again and again by the game's clock; at
+        // steady frames that is real time from the run's first frame.
+        if (songStartedAt < 0) songStartedAt = realNow - dt;
+        const double songNow =
+            options.beatMode ? (songSource ? device.TrueHeard(*songSource) : 0) : realNow - songStartedAt;
         if (songNow >= options.seconds) break;
-        if (ball->LastLandingBeatTime() != lastBeat && ball->LastLandingBeatTime() >= 0) {
+        if (options.beatMode && ball->LastLandingBeatTime() != lastBeat && ball->LastLandingBeatTime() >= 0) {
             lastBeat = ball->LastLandingBeatTime();
             result.landings.push_back({lastBeat, 0, songNow, ball->LastLandingClock()});
             result.landings.back().songBeat = NearestSongBeat(song, result.landings.back().LandedAt());
             ++landingsThisLife;
         }
+        // Off the beat, a landing is the frame whose score went up, whenever it falls.
+        const int score = MarquilGames::ScoreManager::Instance ? MarquilGames::ScoreManager::Instance->Score() : 0;
+        if (!options.beatMode && score > lastScore) {
+            result.landings.push_back({songNow, NearestSongBeat(song, songNow), songNow, songNow});
+        }
+        lastScore = score;
         // A miss on purpose: the tile the ball is coming down on goes.
         if (options.missAfterLandings > 0 && landingsThisLife >= options.missAfterLandings &&
             gm->GameState() == GameState::Playing && ball->HopEndTime() > ball->SongNow() + 0.2) {
@@ -153,7 +165,7 @@ BeatTimingResult RunBeatTiming(const BeatTimingOptions& options) {
             reviveFrames = 0;
         }
     }
-    result.songSeconds = songSource ? device.TrueHeard(*songSource) : 0;
+    result.songSeconds = options.beatMode ? (songSource ? device.TrueHeard(*songSource) : 0) : realNow - songStartedAt;
     return result;
 }
 

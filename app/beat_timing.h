@@ -22,6 +22,7 @@ struct BeatTimingOptions {
     FramePattern frames;
     double deviceRate = 1;        ///< the sound device's clock against the frames' (a skew)
     double deviceReportStep = 0;  ///< the device reports whole steps of this (0: exactly)
+    /// Off, the frame-locked hop: its landings are timed by the frames that landed them.
     bool beatMode = true;
     /// The ball misses on purpose after this many landings (0: never), and the run goes on
     /// through a continue, as after a rewarded video.

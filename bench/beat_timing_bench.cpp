@@ -33,6 +33,19 @@ void Report(benchmark::State& state, const char* name, const BeatTimingResult& r
     if (r.WorstOffsetMs() > kToleranceMs) state.SkipWithError("a landing more than 5 ms off its beat");
 }
 
+// The frame-locked hop over the same run, for comparison: how far its landings fall from the
+// song's beats (nothing holds them to a beat; the figure is what beat mode fixes).
+void BM_FrameLockedTiming(benchmark::State& state, BeatTimingOptions options) {
+    options.beatMode = false;
+    BeatTimingResult r;
+    for (auto _ : state) r = hop::app::RunBeatTiming(options);
+    state.counters["landings"] = static_cast<double>(r.landings.size());
+    state.counters["worst_ms"] = r.WorstOffsetMs();
+    state.counters["mean_ms"] = r.MeanOffsetMs();
+    std::printf("frame-locked hop, same run: %zu landings, offset from the nearest beat worst %.1f ms mean %.1f ms\n",
+                r.landings.size(), r.WorstOffsetMs(), r.MeanOffsetMs());
+}
+
 void BM_BeatTiming(benchmark::State& state, const char* name, BeatTimingOptions options) {
     BeatTimingResult result;
     for (auto _ : state) result = hop::app::RunBeatTiming(options);
@@ -51,6 +64,7 @@ BeatTimingOptions At(double fps, double stallEvery = 0) {
 
 BENCHMARK_CAPTURE(BM_BeatTiming, fps60, "at 60 fps", At(60))->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BeatTiming, fps30, "at 30 fps", At(30))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameLockedTiming, fps60, At(60))->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BeatTiming, fps60_stall100ms_every3s, "60 fps, 100 ms stall every 3 s", At(60, 3))->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
