@@ -19,6 +19,7 @@
 #include "engine/platform/services.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/storage/stored_settings.h"
+#include "run/beat_mode.h"
 
 namespace hop::app {
 
@@ -63,6 +64,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
                                          std::chrono::steady_clock::now().time_since_epoch().count());
     world.Rng().Seed(seed);
     content::Install(world);
+    if (options.beat) world.Settings().SetInt(kBeatModeKey, 1);
     startupArt.Install(world.Assets());
     if (!LoadFirstScene(world, options.scene)) {
         err << "hop: there is no scene " << options.scene << "\n";

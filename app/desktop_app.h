@@ -17,6 +17,7 @@ struct DesktopOptions {
     long frames = 0;                ///< quit after this many frames; 0: play until closed
     std::filesystem::path shot;     ///< with `frames`: the last frame is also written here as PNG
     std::filesystem::path replay;   ///< a recorded session to play through the window's input
+    bool beat = false;         ///< --beat: turns beat mode on (the settings switch shows it)
 };
 
 /// The game in a desktop window: SDL2 with OpenGL ES 3, OpenAL for sound, settings in the

@@ -19,13 +19,14 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: hop [--autoplay [human|expert]] [--scene INDEX|NAME] [--data-dir DIR] [--seed N]\n"
-                 "           [--frames N [--shot FILE]] [--replay FILE]\n"
+                 "           [--frames N [--shot FILE]] [--replay FILE] [--beat]\n"
                  "                           play in a window (the bot plays with --autoplay: as a\n"
                  "                           person would, or as an expert that reads every slide;\n"
                  "                           --frames quits after N frames, writing the last to FILE;\n"
-                 "                           --replay plays the mouse, keys and window actions in FILE)\n"
+                 "                           --replay plays the mouse, keys and window actions in FILE;\n"
+                 "                           --beat turns beat mode on: every landing on a beat)\n"
                  "       hop demo            the bot plays headless and prints the run's state\n"
-                 "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict] [--render]\n"
+                 "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict] [--render] [--beat]\n"
                  "                           run scenario commands from FILE or stdin\n");
 }
 
@@ -113,6 +114,8 @@ int RunWindow(int argc, char** argv) {
             options.shot = args.Value();
         } else if (arg == "--replay") {
             options.replay = args.Value();
+        } else if (arg == "--beat") {
+            options.beat = true;
         } else {
             args.Unknown();
         }
@@ -136,6 +139,8 @@ int RunSim(int argc, char** argv) {
             options.strict = true;
         } else if (arg == "--render") {
             options.render = true;
+        } else if (arg == "--beat") {
+            options.beat = true;
         } else {
             args.Unknown();
         }

@@ -258,7 +258,7 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
               [&menu] { menu.Btnsfunc("no"); });
     menu.quitPanel = quit;
 
-    SceneObject* settings = Overlay(w, "SettingsPanel", canvas, "Settings", 980);
+    SceneObject* settings = Overlay(w, "SettingsPanel", canvas, "Settings", 1130);
     SceneObject* card = CardOf(settings);
     struct Row {
         const char* name;
@@ -271,11 +271,16 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
         {"RateBtn", "UI/Rate", "Rate us", [&menu] { menu.Rate_Us(); }},
         {"ShareBtn", "UI/Share", "Tell a friend", [&menu] { menu.Share_Game(); }},
         {"MoreGamesBtn", "UI/Gift", "More games", [&menu] { menu.MoreGame(); }},
+        // Every landing on a beat of the song; the caption says which way it is set.
+        {"BeatModeBtn", "UI/Play", "Beat mode: Off", [&menu] { menu.Btnsfunc("beat"); }},
     };
     float y = -240;
     for (const Row& r : rows) {
         AddButton(w, r.name, card, kTop, {0, y}, {700, 120}, kButton, r.sprite, r.caption, r.run);
         y -= 150;
+    }
+    if (SceneObject* beat = card->FindChild("BeatModeBtn"); SceneObject* label = beat ? beat->FindChild("Label") : nullptr) {
+        menu.beatModeText = label->GetComponent<engine::Text>();
     }
     AddButton(w, "BackBtn", card, kBottom, {0, 110}, {320, 110}, kRow, "UI/Back", "Back",
               [&menu] { menu.Btnsfunc("back"); });
