@@ -12,8 +12,10 @@
 #include "app/state_report.h"
 #include "content/art/startup_art.h"
 #include "content/art_ahead.h"
+#include "content/my_songs_content.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
+#include "engine/audio/sndfile_reader.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/services.h"
@@ -66,6 +68,13 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
     content::Install(world);
     if (options.beat) world.Settings().SetInt(kBeatModeKey, 1);
     startupArt.Install(world.Assets());
+    // Songs of the player's own: decoded and analysed on a worker, from the command line or
+    // dropped on the window at any time.
+    MySongs& mySongs = content::InstallMySongs(world, engine::OpenSoundFile, true);
+    for (const std::filesystem::path& song : options.songs) mySongs.Import(song);
+    platform->onFileDropped = [](const std::filesystem::path& file) {
+        if (MySongs::Instance) MySongs::Instance->Import(file);
+    };
     if (!LoadFirstScene(world, options.scene)) {
         err << "hop: there is no scene " << options.scene << "\n";
         return 2;

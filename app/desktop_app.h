@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "app/autoplay_bot.h"
 
@@ -18,6 +19,8 @@ struct DesktopOptions {
     std::filesystem::path shot;     ///< with `frames`: the last frame is also written here as PNG
     std::filesystem::path replay;   ///< a recorded session to play through the window's input
     bool beat = false;         ///< --beat: turns beat mode on (the settings switch shows it)
+    /// Songs of the player's own to bring into My songs (--song FILE); only read and copied.
+    std::vector<std::filesystem::path> songs;
 };
 
 /// The game in a desktop window: SDL2 with OpenGL ES 3, OpenAL for sound, settings in the

@@ -60,6 +60,15 @@ void PushClose(SDL_Window* window) {
     SDL_PushEvent(&e);
 }
 
+/// A file let go over the window, as a file manager's drag ends; SDL frees the path.
+void PushDrop(SDL_Window* window, const std::filesystem::path& file) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.windowID = SDL_GetWindowID(window);
+    e.drop.file = SDL_strdup(file.c_str());
+    if (e.drop.file) SDL_PushEvent(&e);
+}
+
 }  // namespace
 
 bool DesktopReplay::Load(const std::filesystem::path& file, std::string& error) {
@@ -102,6 +111,14 @@ bool DesktopReplay::Load(const std::filesystem::path& file, std::string& error) 
             a.kind = Kind::Size;
         } else if (verb == "state") {
             a.kind = Kind::State;
+        } else if (verb == "drop") {
+            // The rest of the line is the path, blanks and all.
+            std::string path;
+            std::getline(words >> std::ws, path);
+            while (!path.empty() && (path.back() == ' ' || path.back() == '\r')) path.pop_back();
+            ok = ok && !path.empty();
+            a.kind = Kind::Drop;
+            a.file = path;
         } else if (verb == "shot") {
             std::string path;
             ok = ok && static_cast<bool>(words >> path);
@@ -137,6 +154,7 @@ const DesktopReplay::Requests& DesktopReplay::Play(long frame, engine::SdlWindow
             case Kind::Size: SDL_SetWindowSize(handle, a.x, a.y); break;
             case Kind::Shot: requests_.shots.push_back(a.file); break;
             case Kind::State: requests_.state = true; break;
+            case Kind::Drop: PushDrop(handle, a.file); break;
         }
     }
     return requests_;

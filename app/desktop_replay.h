@@ -36,7 +36,7 @@ public:
     long LastFrame() const { return actions_.empty() ? 0 : actions_.back().frame; }
 
 private:
-    enum class Kind { Down, Move, Up, Back, Close, Size, Shot, State };
+    enum class Kind { Down, Move, Up, Back, Close, Size, Shot, State, Drop };
     struct Action {
         long frame = 0;
         Kind kind = Kind::Down;

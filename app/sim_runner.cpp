@@ -20,6 +20,7 @@
 #include "app/sim_ad_commands.h"
 #include "app/sim_platform_commands.h"
 #include "app/sim_render_commands.h"
+#include "app/sim_song_commands.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/simulated_audio_device.h"
@@ -147,6 +148,7 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
     InstallPlatformCommands(*this);
     InstallAdCommands(*this);
     InstallRenderCommands(*this, rendering_);
+    InstallSongCommands(*this, options_.songs);
 }
 
 SimRunner::~SimRunner() {

@@ -28,6 +28,8 @@ struct SimOptions {
     bool strict = false;            ///< the first error ends the run with a failure
     bool render = false;            ///< draws every frame offscreen (hop sim --render)
     bool beat = false;              ///< turns beat mode on (hop sim --beat), as `set beatMode int 1` does
+    /// Songs of the player's own to import at the start (hop sim --song FILE).
+    std::vector<std::filesystem::path> songs{};
 };
 
 class SimRendering;

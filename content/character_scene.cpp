@@ -5,6 +5,7 @@
 
 #include "content/background_art.h"
 #include "content/canvas_building.h"
+#include "content/my_songs_content.h"
 #include "content/services.h"
 #include "content/themes_content.h"
 #include "engine/platform/house/house_ad_views.h"
@@ -93,7 +94,7 @@ void BuildCamera(World& world) {
 
 void BuildCharacterScene(World& world) {
     AddPersistentManagers(world);
-    world.App().barColor = ThemeBarColor(world.Settings().GetInt("lastSelectedSong", 0));
+    world.App().barColor = ThemeBarColor(ThemeLookOf(world.Settings().GetInt("lastSelectedSong", 0)));
     // The UI first: taps on buttons are read before the carousel takes the drag.
     world.CreateObject("EventSystem")->AddComponent<engine::UiSystem>();
     SceneObject* canvas = world.CreateObject("Canvas");

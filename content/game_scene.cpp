@@ -7,6 +7,7 @@
 #include "content/art/surroundings.h"
 #include "content/background_art.h"
 #include "content/game_screens.h"
+#include "content/my_songs_content.h"
 #include "content/services.h"
 #include "content/song_beats.h"
 #include "content/themes_content.h"
@@ -260,7 +261,7 @@ SceneObject* BuildBall(World& world) {
 
 void BuildGameScene(World& world) {
     AddPersistentManagers(world);
-    world.App().barColor = ThemeBarColor(world.Settings().GetInt("lastSelectedSong", 0));
+    world.App().barColor = ThemeBarColor(ThemeLookOf(world.Settings().GetInt("lastSelectedSong", 0)));
     BuildRunScreens(world);  // first after the managers: taps on buttons are read before the ball steers
 
     SceneObject* scores = world.CreateObject("ScoreManager");

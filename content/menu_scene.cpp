@@ -1,9 +1,12 @@
 #include "content/menu_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/art/art_assets.h"
 #include "content/canvas_building.h"
+#include "content/my_songs_content.h"
 #include "content/services.h"
 #include "content/song_catalogue.h"
 #include "content/song_library.h"
@@ -18,6 +21,7 @@
 #include "screens/main_menu.h"
 #include "screens/modal_dialog.h"
 #include "screens/musicselection.h"
+#include "screens/my_songs_list.h"
 #include "screens/song_pager.h"
 #include "screens/songs_button.h"
 #include "themes/animmoves.h"
@@ -111,8 +115,62 @@ void BuildEntry(World& w, mainMenu& menu, SceneObject* list, int song) {
     }
 }
 
+#if HOP_MY_SONGS
+/// A song of the player's own: its theme's disc, its title, length and tempo, the preview
+/// icons and its play button (the player's own songs need no unlocking).
+void BuildMySongEntry(World& w, mainMenu& menu, SceneObject* list, const MySong& song) {
+    const int look = std::clamp(song.theme, 0, kSongCount - 1);
+    const int number = song.number;
+    engine::RectTransform* row = AddRect(w, std::to_string(number), list, kTop, {}, {1000, kRowHeight - 10});
+    row->pivot = {0.5f, 1};
+    SceneObject* o = &row->Object();
+    o->AddComponent<engine::Image>()->color = kRow;
+    o->AddComponent<engine::Button>()->onClick.AddListener([&menu, number] { menu.songsToPlay(number); });
+    auto* entry = o->AddComponent<SongsButton>();
+    const Genre genre = Songs()[static_cast<std::size_t>(look)].genre;
+    engine::Image* disc = AddImage(w, "Disc", o, kLeft, {60, 0}, {80, 80}, GenreColor(genre), DiscSprite(look));
+    disc->Object().AddComponent<cd>()->SetEnabled(false);
+    entry->cd_obj = &disc->Object();
+    AddText(w, "Title", o, kLeft, {340, 16}, {440, 50}, song.title, 40, engine::FontStyle::Bold,
+            engine::TextAlignment::MiddleLeft);
+    // "3:05  100 BPM  The Band": as the built-in songs show genre and tempo.
+    const long seconds = std::lround(song.Seconds());
+    std::string about = std::to_string(seconds / 60) + (seconds % 60 < 10 ? ":0" : ":") + std::to_string(seconds % 60);
+    if (song.beats.bpm > 0) {
+        about += "  ";
+        about += std::to_string(static_cast<int>(std::lround(song.beats.bpm)));
+        about += " BPM";
+    }
+    // The artist where there is room for it on the line.
+    if (!song.artist.empty() && about.size() + song.artist.size() <= 26) about += "  " + song.artist;
+    AddText(w, "Info", o, kLeft, {340, -24}, {440, 36}, about, 28, engine::FontStyle::Normal,
+            engine::TextAlignment::MiddleLeft)
+        ->color = kQuiet;
+    entry->playButton = &AddButton(w, "PlayButton", o, kRight, {-290, 0}, {80, 80}, kButton, "UI/Play", "",
+                                   [&menu, number] { menu.OnPlaySongPrev(number); })
+                             ->Object();
+    entry->pauseButton = &AddButton(w, "PauseButton", o, kRight, {-290, 0}, {80, 80}, kAccent, "UI/Pause", "",
+                                    [&menu, number] { menu.Songpause(number); })
+                              ->Object();
+    entry->pauseButton->SetActive(false);
+    entry->levelPlayButton = &AddButton(w, "LevelPlayButton", o, kRight, {-115, 0}, {190, 80}, kAccent,
+                                        "UI/ButtonWide", "Play", [&menu, number] { menu.songsToPlay(number); })
+                                  ->Object();
+}
+
+/// The song in focus shows its disc and title over the play control, one pair per song.
+void AddFocusDisc(World& w, SceneObject* discs, SceneObject* titles, int song, int look, std::string_view title) {
+    const Genre genre = Songs()[static_cast<std::size_t>(look)].genre;
+    engine::Image* disc = AddImage(w, std::to_string(song), discs, kCentre, {}, {260, 260}, GenreColor(genre),
+                                   DiscSprite(look));
+    disc->Object().AddComponent<cd>();
+    AddText(w, std::to_string(song), titles, kCentre, {}, {900, 64}, title, 50, engine::FontStyle::Bold);
+}
+#endif
+
 /// The genre tabs over the lists, and the lists themselves, paged.
 void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
+    SceneObject* mySongs = nullptr;
     SceneObject* tabs = &AddRect(w, "Tabs", panel, kTop, {0, -1010}, {1020, 80})->Object();
     auto* genres = tabs->AddComponent<musicselection>();
 
@@ -123,21 +181,34 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
     pager->firstRowY = 0;
 
     using Show = void (musicselection::*)();
-    constexpr Show kShow[kSongListCount] = {&musicselection::All, &musicselection::Popular, &musicselection::Pop,
-                                            &musicselection::Edm, &musicselection::Rock,    &musicselection::Dance};
-    SceneObject** slots[kSongListCount] = {&genres->all, &genres->popular, &genres->pop,
-                                           &genres->edm, &genres->rock,    &genres->dance};
+#if HOP_MY_SONGS
+    constexpr Show kShow[] = {&musicselection::All, &musicselection::Popular, &musicselection::Pop,
+                              &musicselection::Edm, &musicselection::Rock,    &musicselection::Dance,
+                              &musicselection::Mine};
+    SceneObject** slots[] = {&genres->all,  &genres->popular, &genres->pop, &genres->edm,
+                             &genres->rock, &genres->dance,   &genres->mine};
+#else
+    constexpr Show kShow[] = {&musicselection::All, &musicselection::Popular, &musicselection::Pop,
+                              &musicselection::Edm, &musicselection::Rock,    &musicselection::Dance};
+    SceneObject** slots[] = {&genres->all, &genres->popular, &genres->pop,
+                             &genres->edm, &genres->rock,    &genres->dance};
+#endif
+    // Seven tabs share the row a little narrower than six.
+    constexpr float kTabPitch = kSongListCount > 6 ? 145 : 170;
+    constexpr float kTabWidth = kSongListCount > 6 ? 140 : 160;
+    constexpr int kTabFont = kSongListCount > 6 ? 26 : 34;
+    constexpr float kFirstTabX = -kTabPitch * static_cast<float>(kSongListCount - 1) / 2;
     for (int i = 0; i < kSongListCount; ++i) {
         const auto list = static_cast<SongList>(i);
-        const float x = -425.0f + 170.0f * static_cast<float>(i);
-        engine::Button* tab = AddButton(w, ListName(list), tabs, kCentre, {x, 0}, {160, 76}, kCard, "", "",
+        const float x = kFirstTabX + kTabPitch * static_cast<float>(i);
+        engine::Button* tab = AddButton(w, ListName(list), tabs, kCentre, {x, 0}, {kTabWidth, 76}, kCard, "", "",
                                         [genres, i, show = kShow[i]] {
                                             (genres->*show)();
                                             genres->SetProperties(i);
                                         });
-        AddImage(w, "Chosen", &tab->Object(), kBottom, {0, 4}, {110, 8}, kAccent);
-        engine::Text* label = AddText(w, "Label", &tab->Object(), kCentre, {}, {160, 76},
-                                      list == SongList::Edm ? "EDM" : ListName(list), 34);
+        AddImage(w, "Chosen", &tab->Object(), kBottom, {0, 4}, {kTabWidth - 50, 8}, kAccent);
+        engine::Text* label = AddText(w, "Label", &tab->Object(), kCentre, {}, {kTabWidth, 76},
+                                      list == SongList::Edm ? "EDM" : ListName(list), kTabFont);
         label->raycastTarget = true;  // a tab that is not chosen has no image to take the tap
         genres->songsButtons.push_back(&tab->Object());
 
@@ -145,9 +216,37 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
         *slots[i] = songs;
         menu.content_Parent.push_back(songs);
         for (int song : SongsOf(list)) BuildEntry(w, menu, songs, song);
+#if HOP_MY_SONGS
+        if (list == SongList::Mine) mySongs = songs;
+#endif
     }
     genres->All();
     genres->SetProperties(0);
+#if HOP_MY_SONGS
+    // The player's own songs: those in the library now, and those that join while the menu is up.
+    SceneObject* discs = &menu.cd_parent->Object();
+    SceneObject* titles = &menu.songNameText_parent->Object();
+    auto* mine = tabs->AddComponent<MySongsList>();
+    mine->list = mySongs;
+    mine->menu = &menu;
+    mine->genres = genres;
+    mine->pager = pager;
+    mine->tab = static_cast<int>(SongList::Mine);
+    mine->addEntry = [&w, &menu, mySongs, discs, titles](int number) {
+        const MySong* song = MySongs::Instance ? MySongs::Instance->Find(number) : nullptr;
+        if (!song) return;
+        BuildMySongEntry(w, menu, mySongs, *song);
+        AddFocusDisc(w, discs, titles, number, std::clamp(song->theme, 0, kSongCount - 1), song->title);
+    };
+    engine::Text* hint = AddText(w, "MySongsHint", panel, kTop, {0, -1250}, {900, 200},
+                                 "Drop a song file (WAV, FLAC, Ogg, MP3) on the window to play to your own music", 38);
+    hint->color = kQuiet;
+    mine->emptyHint = &hint->Object();
+    hint->Object().SetActive(false);
+    mine->AddMissingEntries();
+#else
+    (void)mySongs;
+#endif
 
     engine::Button* previous = AddButton(w, "PreviousPageBtn", panel, kTop, {-200, -1770}, {90, 60}, kCard,
                                          "UI/ArrowLeft", "", [pager] { pager->PreviousPage(); });

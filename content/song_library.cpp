@@ -23,6 +23,9 @@ std::string_view ListName(SongList list) {
         case SongList::Edm: return "Edm";
         case SongList::Rock: return "Rock";
         case SongList::Dance: return "Dance";
+#if HOP_MY_SONGS
+        case SongList::Mine: return "My songs";
+#endif
     }
     return "All";
 }

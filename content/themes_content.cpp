@@ -35,27 +35,36 @@ constexpr const char* kTileTop = "Tiles/Top";
 
 }  // namespace
 
-void RegisterThemes(engine::Resources& resources) {
-    for (int song = 0; song < kSongCount; ++song) {
-        for (int layer = 0; layer < 3; ++layer) {
-            std::string path = BgChanger::BackgroundPath(song, layer);
-            // A sprite painted when first drawn, or ahead of that in slices.
-            auto sprite = [path](auto paint) -> std::unique_ptr<engine::Asset> {
-                return std::make_unique<engine::Sprite>(path, kBackgroundWidth, kBackgroundHeight, paint);
-            };
-            art::RegisterPainted<BackgroundPainting>(
-                resources, path, [song, layer] { return std::make_unique<BackgroundPainting>(song, layer); },
-                [song, layer] { return PaintBackground(song, layer); }, sprite);
-        }
-        resources.Register(BgChanger::ColorsPath(song), [song] {
-            return std::make_unique<engine::TemplateAsset>(engine::Template{"Colors", [song](World& w) {
-                SceneObject* o = w.CreateObject("Colors");
-                const auto tiles = ThemeTileColors(song);
-                o->AddComponent<ColorsManager>()->chooseColors.assign(tiles.begin(), tiles.end());
-                return o;
-            }});
-        });
+namespace {
+
+// Inlined into the loop over our songs, which is all the page's build makes of it.
+[[gnu::always_inline]] inline void RegisterTheme(engine::Resources& resources, int song, int look) {
+    for (int layer = 0; layer < 3; ++layer) {
+        std::string path = BgChanger::BackgroundPath(song, layer);
+        // A sprite painted when first drawn, or ahead of that in slices.
+        auto sprite = [path](auto paint) -> std::unique_ptr<engine::Asset> {
+            return std::make_unique<engine::Sprite>(path, kBackgroundWidth, kBackgroundHeight, paint);
+        };
+        art::RegisterPainted<BackgroundPainting>(
+            resources, path, [look, layer] { return std::make_unique<BackgroundPainting>(look, layer); },
+            [look, layer] { return PaintBackground(look, layer); }, sprite);
     }
+    resources.Register(BgChanger::ColorsPath(song), [look] {
+        return std::make_unique<engine::TemplateAsset>(engine::Template{"Colors", [look](World& w) {
+            SceneObject* o = w.CreateObject("Colors");
+            const auto tiles = ThemeTileColors(look);
+            o->AddComponent<ColorsManager>()->chooseColors.assign(tiles.begin(), tiles.end());
+            return o;
+        }});
+    });
+}
+
+}  // namespace
+
+void RegisterSongTheme(engine::Resources& resources, int song, int look) { RegisterTheme(resources, song, look); }
+
+void RegisterThemes(engine::Resources& resources) {
+    for (int song = 0; song < kSongCount; ++song) RegisterTheme(resources, song, song);
     resources.Register(kTileTop, [] {
         // As many texels across as the tile's proportions give 64 deep.
         constexpr int kHeight = 64;

@@ -14,6 +14,9 @@ namespace hop::content {
 /// Registers every song's look: "BG/<song>/bg1" to "bg3" (pictures painted on first draw)
 /// and "Colors/<song>" (a template carrying its ColorsManager), plus the tile top "Tiles/Top".
 void RegisterThemes(engine::Resources& resources);
+/// Registers song `song`'s look as that of built-in song `look` (a song of the player's own
+/// wears one of ours).
+void RegisterSongTheme(engine::Resources& resources, int song, int look);
 
 /// The size of a background picture `distance` in front of `camera` that covers its whole
 /// view: the picture keeps its shape and is cropped on the long side.

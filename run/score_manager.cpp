@@ -4,6 +4,9 @@
 #include "engine/core/persistent_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
+#if HOP_MY_SONGS
+#include "services/my_songs.h"
+#endif
 
 namespace MarquilGames {
 
@@ -15,7 +18,15 @@ void ScoreManager::OnDestroy() { engine::ReleaseInstance(Instance, *this); }
 
 void ScoreManager::Reset() {
     score_ = 0;
+#if HOP_MY_SONGS
+    // A song of the player's own keeps a best of its own; the built-in songs share one.
+    bestScoreKey_ = hop::MySongs::Instance
+                        ? hop::MySongs::Instance->BestScoreKeyFor(Settings().GetInt("lastSelectedSong", 0), BESTSCORE)
+                        : std::string(BESTSCORE);
+    bestScore_ = Settings().GetInt(bestScoreKey_, 0);
+#else
     bestScore_ = Settings().GetInt(BESTSCORE, 0);
+#endif
     hasNewBestScore_ = false;
 }
 
@@ -33,7 +44,11 @@ void ScoreManager::AddScore(int amount) {
 void ScoreManager::UpdateHighScore(int newHighScore) {
     if (bestScore_ >= newHighScore) return;
     bestScore_ = newHighScore;
+#if HOP_MY_SONGS
+    Settings().SetInt(bestScoreKey_, newHighScore);
+#else
     Settings().SetInt(BESTSCORE, newHighScore);
+#endif
     BestScoreUpdated.Raise(bestScore_);
 }
 
@@ -41,6 +56,9 @@ void ScoreManager::Inspect(engine::FieldWriter& w) const {
     w.Field("Score", score_);
     w.Field("BestScore", bestScore_);
     w.Field("HasNewBestScore", hasNewBestScore_);
+#if HOP_MY_SONGS
+    w.Field("bestScoreKey", bestScoreKey_);
+#endif
 }
 
 bool ScoreManager::Call(std::string_view method, const engine::CallArgs& args) {

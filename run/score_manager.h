@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 
@@ -19,6 +21,7 @@ public:
     /// Whether the last AddScore lifted the score above the best held before it.
     bool HasNewBestScore() const { return hasNewBestScore_; }
 
+    /// Also picks the key of the best score: BESTSCORE, or a song of the player's own's key.
     void Reset();
     void AddScore(int amount);
     void UpdateHighScore(int newHighScore);
@@ -35,6 +38,9 @@ private:
     int score_ = 0;
     int bestScore_ = 0;
     bool hasNewBestScore_ = false;
+#if HOP_MY_SONGS
+    std::string bestScoreKey_ = BESTSCORE;
+#endif
 };
 
 }  // namespace MarquilGames

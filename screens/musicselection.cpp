@@ -9,6 +9,9 @@ void musicselection::ShowOnly(const engine::SceneObject* list) {
     for (engine::SceneObject* o : {all, popular, pop, edm, rock, dance}) {
         if (o) o->SetActive(o == list);
     }
+#if HOP_MY_SONGS
+    if (mine) mine->SetActive(mine == list);
+#endif
 }
 
 void musicselection::All() { ShowOnly(all); }
@@ -17,6 +20,9 @@ void musicselection::Pop() { ShowOnly(pop); }
 void musicselection::Edm() { ShowOnly(edm); }
 void musicselection::Rock() { ShowOnly(rock); }
 void musicselection::Dance() { ShowOnly(dance); }
+#if HOP_MY_SONGS
+void musicselection::Mine() { ShowOnly(mine); }
+#endif
 
 void musicselection::SetProperties(int buttonNumber) {
     for (std::size_t i = 0; i < songsButtons.size(); ++i) {
@@ -41,6 +47,9 @@ void musicselection::Inspect(engine::FieldWriter& w) const {
     w.Field("edm", edm);
     w.Field("rock", rock);
     w.Field("dance", dance);
+#if HOP_MY_SONGS
+    w.Field("mine", mine);
+#endif
     w.BeginList("songsButtons");
     for (const engine::SceneObject* tab : songsButtons) w.Field("", tab);
     w.EndList();
@@ -55,6 +64,9 @@ bool musicselection::Call(std::string_view method, const engine::CallArgs& args)
     static constexpr engine::NamedOperation<musicselection> kOperations[] = {
         {"All", &musicselection::All},   {"Popular", &musicselection::Popular}, {"Pop", &musicselection::Pop},
         {"Edm", &musicselection::Edm},   {"Rock", &musicselection::Rock},       {"Dance", &musicselection::Dance},
+#if HOP_MY_SONGS
+        {"Mine", &musicselection::Mine},
+#endif
     };
     return engine::CallByName(*this, kOperations, method, args);
 }

@@ -15,6 +15,9 @@ public:
     engine::SceneObject* edm = nullptr;
     engine::SceneObject* rock = nullptr;
     engine::SceneObject* dance = nullptr;
+#if HOP_MY_SONGS
+    engine::SceneObject* mine = nullptr;  ///< the player's own songs
+#endif
     /// The genre tabs: each has an image, a first child marking it chosen and a second child
     /// with its label.
     std::vector<engine::SceneObject*> songsButtons;
@@ -25,6 +28,9 @@ public:
     void Edm();
     void Rock();
     void Dance();
+#if HOP_MY_SONGS
+    void Mine();
+#endif
     /// Highlights tab `buttonNumber` and plays down the others.
     void SetProperties(int buttonNumber);
 

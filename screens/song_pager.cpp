@@ -51,6 +51,11 @@ void SongPager::PreviousPage() {
     Layout();
 }
 
+void SongPager::Refresh() {
+    page_ = std::min(page_, PageCount() - 1);
+    Layout();
+}
+
 void SongPager::Layout() {
     engine::SceneObject* list = ShownList();
     const int pages = PageCount();

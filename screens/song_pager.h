@@ -19,6 +19,8 @@ public:
 
     void NextPage();
     void PreviousPage();
+    /// Lays the shown list out again: a row has joined it.
+    void Refresh();
     int Page() const { return page_; }
     int PageCount() const;
 

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/image_codec.h"
+#include "tests/audio/sound_files.h"
 #include "tests/scenarios/sim_fixture.h"
 #include "tests/support/program.h"
 
@@ -103,6 +104,29 @@ ProgramResult PlayInWindow(const fs::path& dir, const std::string& actions, long
     return RunGame({"xvfb-run", "-a", "-s", "-screen 0 1280x1280x24", HOP_BINARY, "--scene", "1", "--seed", "3",
                     "--frames", std::to_string(frames), "--replay", script.string(), "--data-dir",
                     (dir / "data").string()});
+}
+
+TEST(DesktopWindow, AFileDroppedOnTheWindowJoinsMySongsAndIsThereAfterARestart) {
+    if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (Debian package xvfb) is not installed";
+    const fs::path dir = TestDataFolder("hop_window_drop");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "songs");
+    const fs::path song = dir / "songs" / "Dropped Tune.wav";
+    ASSERT_TRUE(WriteSoundFile(song, kWav16, 44100, 2, TestTune(22, 44100, 2), "Dropped Tune"));
+    const fs::path noise = dir / "songs" / "noise.wav";
+    WriteBytes(noise, "not a song", 3000);
+    // The import runs on a worker while the frames go on; a second is far more than it takes.
+    const ProgramResult run = PlayInWindow(dir, "5 drop " + noise.string() + "\n10 drop " + song.string() + "\n", 70);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("noise.wav does not decode"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"Dropped Tune\" added as song 1000"), std::string::npos) << run.output;
+    const std::string list = ReadText(dir / "data" / "my_songs" / "songs.txt");
+    EXPECT_NE(list.find("Dropped Tune"), std::string::npos) << list;
+    // Started again, the menu lists it in My songs.
+    const ProgramResult again = PlayInWindow(dir, "3 state\n", 5);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("My songs:"), std::string::npos) << again.output;  // nothing skipped, nothing missing
+    fs::remove_all(dir);
 }
 
 TEST(DesktopWindow, ALandscapeWindowKeepsTheGamePortraitAndItsAdCardClosesUnderTheMouse) {

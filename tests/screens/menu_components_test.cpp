@@ -302,8 +302,11 @@ TEST_F(ScreensMenuScene, EverySongStandsInAllAndInItsGenreEntriesNamedByNumber) 
     Load(false);
     const mainMenu* menu = mainMenu::inst;
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->content_Parent.size(), 6u);
+    ASSERT_EQ(menu->content_Parent.size(), 7u);
     EXPECT_EQ(menu->content_Parent[0]->Name(), "All");
+    // The player's own songs come last; without a library of them the list stands empty.
+    EXPECT_EQ(menu->content_Parent[6]->Name(), "My songs");
+    EXPECT_EQ(menu->content_Parent[6]->GetTransform().ChildCount(), 0u);
     std::vector<int> seen(38, 0);
     for (const engine::SceneObject* list : menu->content_Parent) {
         for (const engine::Transform* child : list->GetTransform().Children()) {

@@ -141,6 +141,14 @@ bool SdlPlatform::PumpEvents(World& world) {
     bool running = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_DROPFILE) {
+            // A file let go over the window: handed on as a path, never opened here.
+            if (event.drop.file) {
+                if (onFileDropped) onFileDropped(std::filesystem::path(event.drop.file));
+                SDL_free(event.drop.file);
+            }
+            continue;
+        }
         switch (input_.Handle(event, world.GetInput())) {
             case WindowRequest::Quit:
                 running = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ public:
     /// or a GL context.
     static std::unique_ptr<SdlPlatform> Open(const Options& options, std::ostream& err);
     ~SdlPlatform() override;
+
+    /// A file dropped on the window, as its path (from the frame's events).
+    std::function<void(const std::filesystem::path&)> onFileDropped;
 
     std::unique_ptr<SettingsBackend> MakeSettingsBackend(LogSink log) override;
     std::filesystem::path DataFolder() override { return dataFolder_; }
