@@ -81,8 +81,17 @@ function icon(u, v) {
 
 for (const size of [192, 512]) writeFileSync(join(build, `icon-${size}.png`), png(size, icon));
 
+// --- the page and the worker as a phone gets them: without the notes for the reader ----
+// Comments and indentation go (no line is joined to the next, so no statement changes);
+// the manifest loses its layout. A few hundred bytes of the download, gzipped.
+const compact = (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n').map((line) => line.trim())
+  .filter((line) => line && !line.startsWith('//')).join('\n') + '\n';
+writeFileSync(join(build, 'index.html'), compact(readFileSync(join(source, 'index.html'), 'utf8')));
+writeFileSync(join(build, 'manifest.webmanifest'),
+              JSON.stringify(JSON.parse(readFileSync(join(source, 'manifest.webmanifest'), 'utf8'))) + '\n');
+
 // --- the worker, stamped with what this build is --------------------------------------
 const stamp = createHash('sha256');
 for (const f of ['index.html', 'hop.js', 'hop.wasm', 'manifest.webmanifest']) stamp.update(readFileSync(join(build, f)));
-const worker = readFileSync(join(source, 'sw.js.in'), 'utf8').replace('@HOP_BUILD_STAMP@', stamp.digest('hex').slice(0, 16));
+const worker = compact(readFileSync(join(source, 'sw.js.in'), 'utf8')).replace('@HOP_BUILD_STAMP@', stamp.digest('hex').slice(0, 16));
 writeFileSync(join(build, 'sw.js'), worker);
