@@ -35,15 +35,11 @@ function png(size, pixel) {
     }
   }
   if (palette.length > 256) throw new Error(`the icon has ${palette.length} colours, more than a palette holds`);
-  const depth = palette.length <= 2 ? 1 : palette.length <= 4 ? 2 : palette.length <= 16 ? 4 : 8;
-  const perByte = 8 / depth, stride = Math.ceil(size / perByte);
-  const raw = Buffer.alloc((stride + 1) * size);  // each row: filter 0, then its packed indices
-  for (let y = 0; y < size; y++) {
-    for (let x = 0; x < size; x++) {
-      const at = y * (stride + 1) + 1 + Math.floor(x / perByte);
-      raw[at] |= indices[y * size + x] << (8 - depth * (1 + (x % perByte)));
-    }
-  }
+  // A byte an index, even for a few colours: the long runs of one colour deflate to less
+  // than the same runs packed two or four to a byte (icon-512: 3.4 KB instead of 3.8 KB).
+  const depth = 8, stride = size;
+  const raw = Buffer.alloc((stride + 1) * size);  // each row: filter 0, then its indices
+  for (let y = 0; y < size; y++) raw.set(indices.subarray(y * size, (y + 1) * size), y * (stride + 1) + 1);
   const chunk = (type, data) => {
     const len = Buffer.alloc(4); len.writeUInt32BE(data.length);
     const body = Buffer.concat([Buffer.from(type), data]);
