@@ -1,5 +1,6 @@
 // The game in a phone's browser: the page owns the loop and calls one frame at a time.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,9 @@ struct Game {
     int frames = 0;
 };
 
-void Frame(void* arg) {
+// One frame a screen refresh, on the browser's animation frames (web/animation_frames.js says
+// why not emscripten's main loop); false ends the loop.
+EM_BOOL Frame(double /*refreshTime*/, void* arg) {
     auto* game = static_cast<Game*>(arg);
     const double begin = emscripten_get_now();
     const bool going = engine::RunFrame(game->world, *game->platform, game->driver);
@@ -75,9 +78,10 @@ void Frame(void* arg) {
     if (!going) {
         // The player quit from the menu: keep the progress and leave the page at rest.
         game->world.Settings().Save();
-        emscripten_cancel_main_loop();
         hop_page_ended();
+        return EM_FALSE;
     }
+    return EM_TRUE;
 }
 
 }  // namespace
@@ -127,6 +131,6 @@ int main() {
     hop::content::Install(game->world);
     game->world.LoadSceneNow(0);
     hop_page_expose();
-    emscripten_set_main_loop_arg(Frame, game, 0, false);
+    emscripten_request_animation_frame_loop(Frame, game);
     return 0;
 }
