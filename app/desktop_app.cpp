@@ -21,6 +21,7 @@
 #include "engine/platform/services.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/storage/stored_settings.h"
+#include "run/beat_mode.h"
 
 namespace hop::app {
 
@@ -65,6 +66,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& err) {
                                          std::chrono::steady_clock::now().time_since_epoch().count());
     world.Rng().Seed(seed);
     content::Install(world);
+    if (options.beat) world.Settings().SetInt(kBeatModeKey, 1);
     startupArt.Install(world.Assets());
     // Songs of the player's own: decoded and analysed on a worker, from the command line or
     // dropped on the window at any time.

@@ -18,6 +18,7 @@ struct DesktopOptions {
     long frames = 0;                ///< quit after this many frames; 0: play until closed
     std::filesystem::path shot;     ///< with `frames`: the last frame is also written here as PNG
     std::filesystem::path replay;   ///< a recorded session to play through the window's input
+    bool beat = false;         ///< --beat: turns beat mode on (the settings switch shows it)
     /// Songs of the player's own to bring into My songs (--song FILE); only read and copied.
     std::vector<std::filesystem::path> songs;
 };

@@ -19,14 +19,16 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: hop [--autoplay [human|expert]] [--scene INDEX|NAME] [--data-dir DIR] [--seed N]\n"
-                 "           [--frames N [--shot FILE]] [--replay FILE] [--song FILE]...\n"
+                 "           [--frames N [--shot FILE]] [--replay FILE] [--beat] [--song FILE]...\n"
                  "                           play in a window (the bot plays with --autoplay: as a\n"
                  "                           person would, or as an expert that reads every slide;\n"
                  "                           --frames quits after N frames, writing the last to FILE;\n"
                  "                           --replay plays the mouse, keys and window actions in FILE;\n"
+                 "                           --beat turns beat mode on: every landing on a beat;\n"
                  "                           --song brings an audio file into My songs, as a drop does)\n"
                  "       hop demo            the bot plays headless and prints the run's state\n"
-                 "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict] [--render] [--song FILE]...\n"
+                 "       hop sim [--data-dir DIR] [--seed N] [--script FILE] [--strict] [--render] [--beat]\n"
+                 "               [--song FILE]...\n"
                  "                           run scenario commands from FILE or stdin\n");
 }
 
@@ -114,6 +116,8 @@ int RunWindow(int argc, char** argv) {
             options.shot = args.Value();
         } else if (arg == "--replay") {
             options.replay = args.Value();
+        } else if (arg == "--beat") {
+            options.beat = true;
         } else if (arg == "--song") {
             options.songs.emplace_back(args.Value());
         } else {
@@ -139,6 +143,8 @@ int RunSim(int argc, char** argv) {
             options.strict = true;
         } else if (arg == "--render") {
             options.render = true;
+        } else if (arg == "--beat") {
+            options.beat = true;
         } else if (arg == "--song") {
             options.songs.emplace_back(args.Value());
         } else {

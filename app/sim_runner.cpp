@@ -23,8 +23,10 @@
 #include "app/sim_song_commands.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/simulated_audio_device.h"
 #include "engine/core/number_text.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "run/beat_mode.h"
 #include "run/player_controller.h"
 #include "services/coin_manager.h"
 #include "engine/storage/stored_settings.h"
@@ -141,6 +143,7 @@ SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) {
     world_->Audio().SetRecording(true);  // the `audio` command reports every play
     world_->Rng().Seed(options_.seed);
     content::Install(*world_);
+    if (options_.beat) world_->Settings().SetInt(kBeatModeKey, 1);
     AddBuiltInCommands();
     InstallPlatformCommands(*this);
     InstallAdCommands(*this);
@@ -238,6 +241,10 @@ void SimRunner::AddBuiltInCommands() {
         {"log", "log", "answers {\"log\",\"codes\",\"severities\"}: the debug-log entries since the last log",
          &SimRunner::Log},
         {"audio", "audio", "answers {\"paused\",\"dropped\",\"plays\"}: the plays since the last audio (the latest 4096; dropped counts the older ones)", &SimRunner::Audio},
+        {"device", "device RATE [STEP]",
+         "a sound device keeps the songs' time from now on, its clock RATE times the frames' (a skew), reporting "
+         "in steps of STEP seconds (default 0: exactly); beat mode hops by it",
+         &SimRunner::Device},
         {"call", kCallUsage, "runs a public operation of that component", &SimRunner::Call},
         {"autoplay", kAutoplayUsage, "the bot plays through the primary pointer, or stops", &SimRunner::Autoplay},
         {"echo", "echo TEXT", "answers {\"echo\":TEXT}", &SimRunner::Echo},
@@ -463,6 +470,16 @@ void SimRunner::Log(std::string_view /*rest*/, std::ostream& out) {
     json.EndArray().BeginArray("severities");
     for (const engine::LogEntry& e : entries) json.String({}, engine::SeverityName(e.code.GetSeverity()));
     Answer(out, json.EndArray().EndObject());
+}
+
+void SimRunner::Device(std::string_view rest, std::ostream& /*out*/) {
+    const std::vector<std::string> words = Words(rest);
+    if (words.empty() || words.size() > 2) throw SimError{"device RATE [STEP]"};
+    auto device = std::make_unique<engine::SimulatedAudioDevice>();
+    device->SetRate(ParseFloat(words[0], "rate", 0.5f, 2));
+    if (words.size() == 2) device->SetReportStep(ParseFloat(words[1], "step", 0, 1));
+    // Songs already playing are heard on the new device from their next start.
+    world_->Audio().SetBackend(std::move(device));
 }
 
 void SimRunner::Audio(std::string_view /*rest*/, std::ostream& out) {

@@ -27,6 +27,7 @@ struct SimOptions {
     std::uint64_t seed = 1;
     bool strict = false;            ///< the first error ends the run with a failure
     bool render = false;            ///< draws every frame offscreen (hop sim --render)
+    bool beat = false;              ///< turns beat mode on (hop sim --beat), as `set beatMode int 1` does
     /// Songs of the player's own to import at the start (hop sim --song FILE).
     std::vector<std::filesystem::path> songs{};
 };
@@ -91,6 +92,7 @@ private:
     void State(std::string_view rest, std::ostream& out);
     void Log(std::string_view rest, std::ostream& out);
     void Audio(std::string_view rest, std::ostream& out);
+    void Device(std::string_view rest, std::ostream& out);
     void Call(std::string_view rest, std::ostream& out);
     void Autoplay(std::string_view rest, std::ostream& out);
     void Echo(std::string_view rest, std::ostream& out);

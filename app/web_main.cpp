@@ -1,5 +1,6 @@
 // The game in a phone's browser: the page owns the loop and calls one frame at a time.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
@@ -63,7 +64,9 @@ struct Game {
     int frames = 0;
 };
 
-void Frame(void* arg) {
+// One frame a screen refresh, on the browser's animation frames (web/animation_frames.js says
+// why not emscripten's main loop); false ends the loop.
+EM_BOOL Frame(double /*refreshTime*/, void* arg) {
     auto* game = static_cast<Game*>(arg);
     const double begin = emscripten_get_now();
     hop::app::WebMySongs::Frame(game->world);
@@ -77,9 +80,10 @@ void Frame(void* arg) {
     if (!going) {
         // The player quit from the menu: keep the progress and leave the page at rest.
         game->world.Settings().Save();
-        emscripten_cancel_main_loop();
         hop_page_ended();
+        return EM_FALSE;
     }
+    return EM_TRUE;
 }
 
 }  // namespace
@@ -133,6 +137,6 @@ int main() {
     hop::app::WebMySongs::Start(game->world, *game->platform);
     game->world.LoadSceneNow(0);
     hop_page_expose();
-    emscripten_set_main_loop_arg(Frame, game, 0, false);
+    emscripten_request_animation_frame_loop(Frame, game);
     return 0;
 }

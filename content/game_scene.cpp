@@ -9,6 +9,7 @@
 #include "content/game_screens.h"
 #include "content/my_songs_content.h"
 #include "content/services.h"
+#include "content/song_beats.h"
 #include "content/themes_content.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
@@ -315,6 +316,7 @@ void BuildGameScene(World& world) {
     gm->coinExplodePrefab = Burst("CoinExplode", {1, 0.85f, 0.25f, 1}, 0.6f, 16);
     gm->colorSplashPrefab = Burst("ColorSplash", {0.55f, 0.9f, 1, 1}, 0.8f, 32);
     gm->camControl = follow;
+    gm->songBeats = SongBeats;
 
     // Before the themes: its first frame lays the seeded track, whose tiles the theme
     // driver's first frame then finds registered.

@@ -70,28 +70,30 @@ std::string DiscSprite(int song) {
     return path;
 }
 
-/// One song's entry: its disc, title and tempo, the preview icons and the unlock or play button.
-void BuildEntry(World& w, mainMenu& menu, SceneObject* list, int song) {
-    const SongInfo& info = Songs()[static_cast<std::size_t>(song)];
-    const bool free = IsFreeSong(song);
-    engine::RectTransform* row = AddRect(w, std::to_string(song), list, kTop, {}, {1000, kRowHeight - 10});
-    row->pivot = {0.5f, 1};
-    SceneObject* o = &row->Object();
+/// What every song's row holds: its disc, title and about line, the preview icons and the play
+/// button; the row itself plays the song when tapped. `look` is the built-in song whose disc
+/// and genre colour it wears.
+struct SongRow {
+    engine::Button* row;
+    SongsButton* entry;
+    SceneObject* object;
+};
+SongRow BuildSongRow(World& w, mainMenu& menu, SceneObject* list, int song, int look, std::string_view title,
+                     const std::string& about) {
+    engine::RectTransform* rect = AddRect(w, std::to_string(song), list, kTop, {}, {1000, kRowHeight - 10});
+    rect->pivot = {0.5f, 1};
+    SceneObject* o = &rect->Object();
     o->AddComponent<engine::Image>()->color = kRow;
     auto* own = o->AddComponent<engine::Button>();
     own->onClick.AddListener([&menu, song] { menu.songsToPlay(song); });
-    own->interactable = free;
     auto* entry = o->AddComponent<SongsButton>();
 
-    engine::Image* disc = AddImage(w, "Disc", o, kLeft, {60, 0}, {80, 80}, GenreColor(info.genre), DiscSprite(song));
+    const Genre genre = Songs()[static_cast<std::size_t>(look)].genre;
+    engine::Image* disc = AddImage(w, "Disc", o, kLeft, {60, 0}, {80, 80}, GenreColor(genre), DiscSprite(look));
     disc->Object().AddComponent<cd>()->SetEnabled(false);
     entry->cd_obj = &disc->Object();
-    AddText(w, "Title", o, kLeft, {340, 16}, {440, 50}, info.title, 40, engine::FontStyle::Bold,
+    AddText(w, "Title", o, kLeft, {340, 16}, {440, 50}, title, 40, engine::FontStyle::Bold,
             engine::TextAlignment::MiddleLeft);
-    std::string about(GenreName(info.genre));
-    about += "  ";
-    about += std::to_string(info.bpm);
-    about += " BPM";
     AddText(w, "Info", o, kLeft, {340, -24}, {440, 36}, about, 28, engine::FontStyle::Normal,
             engine::TextAlignment::MiddleLeft)
         ->color = kQuiet;
@@ -106,12 +108,25 @@ void BuildEntry(World& w, mainMenu& menu, SceneObject* list, int song) {
     entry->levelPlayButton = &AddButton(w, "LevelPlayButton", o, kRight, {-115, 0}, {190, 80}, kAccent, "UI/ButtonWide",
                                         "Play", [&menu, song] { menu.songsToPlay(song); })
                                   ->Object();
+    return {own, entry, o};
+}
+
+/// One song's entry: its disc, title and tempo, the preview icons and the unlock or play button.
+void BuildEntry(World& w, mainMenu& menu, SceneObject* list, int song) {
+    const SongInfo& info = Songs()[static_cast<std::size_t>(song)];
+    const bool free = IsFreeSong(song);
+    std::string about(GenreName(info.genre));
+    about += "  ";
+    about += std::to_string(info.bpm);
+    about += " BPM";
+    const SongRow row = BuildSongRow(w, menu, list, song, song, info.title, about);
+    row.row->interactable = free;
     if (!free) {
-        engine::Button* unlock = AddButton(w, "RewardedVideoButton", o, kRight, {-115, 0}, {190, 80}, kVideo,
+        engine::Button* unlock = AddButton(w, "RewardedVideoButton", row.object, kRight, {-115, 0}, {190, 80}, kVideo,
                                            "UI/Video", "Unlock", [&menu, song] { menu.watchVideoforUnlockSongs(song); });
         AddImage(w, "Lock", &unlock->Object(), kLeft, {-18, 28}, {44, 44}, kAccent, "UI/Lock");
-        entry->rewardedVideoButton = &unlock->Object();
-        entry->levelPlayButton->SetActive(false);
+        row.entry->rewardedVideoButton = &unlock->Object();
+        row.entry->levelPlayButton->SetActive(false);
     }
 }
 
@@ -119,20 +134,6 @@ void BuildEntry(World& w, mainMenu& menu, SceneObject* list, int song) {
 /// A song of the player's own: its theme's disc, its title, length and tempo, the preview
 /// icons and its play button (the player's own songs need no unlocking).
 void BuildMySongEntry(World& w, mainMenu& menu, SceneObject* list, const MySong& song) {
-    const int look = std::clamp(song.theme, 0, kSongCount - 1);
-    const int number = song.number;
-    engine::RectTransform* row = AddRect(w, std::to_string(number), list, kTop, {}, {1000, kRowHeight - 10});
-    row->pivot = {0.5f, 1};
-    SceneObject* o = &row->Object();
-    o->AddComponent<engine::Image>()->color = kRow;
-    o->AddComponent<engine::Button>()->onClick.AddListener([&menu, number] { menu.songsToPlay(number); });
-    auto* entry = o->AddComponent<SongsButton>();
-    const Genre genre = Songs()[static_cast<std::size_t>(look)].genre;
-    engine::Image* disc = AddImage(w, "Disc", o, kLeft, {60, 0}, {80, 80}, GenreColor(genre), DiscSprite(look));
-    disc->Object().AddComponent<cd>()->SetEnabled(false);
-    entry->cd_obj = &disc->Object();
-    AddText(w, "Title", o, kLeft, {340, 16}, {440, 50}, song.title, 40, engine::FontStyle::Bold,
-            engine::TextAlignment::MiddleLeft);
     // "3:05  100 BPM  The Band": as the built-in songs show genre and tempo.
     const long seconds = std::lround(song.Seconds());
     std::string about = std::to_string(seconds / 60) + (seconds % 60 < 10 ? ":0" : ":") + std::to_string(seconds % 60);
@@ -143,19 +144,7 @@ void BuildMySongEntry(World& w, mainMenu& menu, SceneObject* list, const MySong&
     }
     // The artist where there is room for it on the line.
     if (!song.artist.empty() && about.size() + song.artist.size() <= 26) about += "  " + song.artist;
-    AddText(w, "Info", o, kLeft, {340, -24}, {440, 36}, about, 28, engine::FontStyle::Normal,
-            engine::TextAlignment::MiddleLeft)
-        ->color = kQuiet;
-    entry->playButton = &AddButton(w, "PlayButton", o, kRight, {-290, 0}, {80, 80}, kButton, "UI/Play", "",
-                                   [&menu, number] { menu.OnPlaySongPrev(number); })
-                             ->Object();
-    entry->pauseButton = &AddButton(w, "PauseButton", o, kRight, {-290, 0}, {80, 80}, kAccent, "UI/Pause", "",
-                                    [&menu, number] { menu.Songpause(number); })
-                              ->Object();
-    entry->pauseButton->SetActive(false);
-    entry->levelPlayButton = &AddButton(w, "LevelPlayButton", o, kRight, {-115, 0}, {190, 80}, kAccent,
-                                        "UI/ButtonWide", "Play", [&menu, number] { menu.songsToPlay(number); })
-                                  ->Object();
+    BuildSongRow(w, menu, list, song.number, std::clamp(song.theme, 0, kSongCount - 1), song.title, about);
 }
 
 /// The song in focus shows its disc and title over the play control, one pair per song.
@@ -366,7 +355,7 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
               [&menu] { menu.Btnsfunc("no"); });
     menu.quitPanel = quit;
 
-    SceneObject* settings = Overlay(w, "SettingsPanel", canvas, "Settings", 980);
+    SceneObject* settings = Overlay(w, "SettingsPanel", canvas, "Settings", 1130);
     SceneObject* card = CardOf(settings);
     struct Row {
         const char* name;
@@ -379,11 +368,16 @@ void BuildPanels(World& w, mainMenu& menu, SceneObject* canvas) {
         {"RateBtn", "UI/Rate", "Rate us", [&menu] { menu.Rate_Us(); }},
         {"ShareBtn", "UI/Share", "Tell a friend", [&menu] { menu.Share_Game(); }},
         {"MoreGamesBtn", "UI/Gift", "More games", [&menu] { menu.MoreGame(); }},
+        // Every landing on a beat of the song; the caption says which way it is set.
+        {"BeatModeBtn", "UI/Play", "Beat mode: Off", [&menu] { menu.Btnsfunc("beat"); }},
     };
     float y = -240;
     for (const Row& r : rows) {
         AddButton(w, r.name, card, kTop, {0, y}, {700, 120}, kButton, r.sprite, r.caption, r.run);
         y -= 150;
+    }
+    if (SceneObject* beat = card->FindChild("BeatModeBtn"); SceneObject* label = beat ? beat->FindChild("Label") : nullptr) {
+        menu.beatModeText = label->GetComponent<engine::Text>();
     }
     AddButton(w, "BackBtn", card, kBottom, {0, 110}, {320, 110}, kRow, "UI/Back", "Back",
               [&menu] { menu.Btnsfunc("back"); });

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/persistent_instance.h"
 #include "engine/core/small_sort.h"
+#include "run/beat_mode.h"
 #include "run/obstacle_controller.h"
 #include "run/player_controller.h"
 #include "services/share_manager.h"
@@ -44,13 +45,31 @@ void GameManager::playSong() {
         Log(run_log::kNoSong, "No song to play at " + path + "; the run stays silent");
         return;
     }
+    if (beatMode_) {
+        PlayOnBeats(song, *clip, *source);
+        return;
+    }
     source->PlayOneShot(clip, 1);
     Invoke(&GameManager::playSong, clip->Length());
 }
 
+void GameManager::PlayOnBeats(int song, engine::AudioClip& clip, engine::AudioSource& source) {
+    // The song loops on the device, so its clock runs on through the repetitions without a
+    // seam for the beats to slip on (a song chosen meanwhile plays from the next run).
+    beats_ = BeatGrid::Of(songBeats ? songBeats(song) : engine::BeatAnalysis{}, clip.Length());
+    if (beats_.Empty()) Log(run_log::kNoBeats, "No beats known for the run's song; the ball hops at its own pace");
+    source.clip = &clip;
+    source.loop = true;
+    source.Play();
+    song_ = &source;
+}
+
+double GameManager::SongSeconds() const { return song_ ? song_->PlayedSeconds() : 0; }
+
 // --- the run -------------------------------------------------------------------------------
 
 void GameManager::ChangeMyOwnGameState() {
+    beatMode_ = Settings().GetInt(kBeatModeKey, 0) == 1;
     playSong();
     if (ScoreManager::Instance) ScoreManager::Instance->Reset();
     SetGameState(hop::GameState::Prepare);
@@ -335,6 +354,11 @@ void GameManager::Inspect(engine::FieldWriter& w) const {
     w.Field("ReviveWaitTime", reviveWaitTime_);
     w.Field("IsRevived", isRevived_);
     w.Field("isRestart", isRestart);
+    if (BeatMode()) {  // a run off the beat shows what it always showed
+        w.Field("BeatMode", true);
+        w.Field("BeatsPerPass", static_cast<int>(beats_.BeatsPerPass()));
+        w.Field("SongSeconds", SongSeconds());
+    }
 }
 
 bool GameManager::Call(std::string_view method, const engine::CallArgs& args) {

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/beat_tracker.h"
 #include "engine/core/event.h"
 #include "engine/core/world.h"
+#include "run/beat_grid.h"
 #include "run/game_state.h"
 #include "run/moving_platform_config.h"
 #include "engine/render/particle_system.h"
@@ -17,6 +19,11 @@
 #include "run/pool.h"
 #include "run/text_mesh_controller.h"
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+}
+
 namespace hop {
 
 /// What the GameManager writes to the debug log.
@@ -24,6 +31,7 @@ namespace run_log {
 inline constexpr engine::LogCode kNoSong{"run.song.missing", engine::Severity::Warning};
 inline constexpr engine::LogCode kNoScreenshot{"run.screenshot.none", engine::Severity::Info};
 inline constexpr engine::LogCode kScreenshotNotCaptured{"run.screenshot.notCaptured", engine::Severity::Warning};
+inline constexpr engine::LogCode kNoBeats{"run.beats.missing", engine::Severity::Warning};
 }  // namespace run_log
 
 /// Owns one run of the game scene: its state with the announcement of every change, the
@@ -61,6 +69,8 @@ public:
     // The continue.
     float pathMovingTime = 0.5f;
     CameraController* camControl = nullptr;
+    // Beat mode: where a song's beats fall (its tempo, or the beats found in it).
+    engine::BeatAnalysis (*songBeats)(int song) = nullptr;
 
     // Pools.
     Pool<PathController> listPathControl;
@@ -77,6 +87,14 @@ public:
     float ObjectFadingTime() const { return objectFadingTime_; }
     int ReviveWaitTime() const { return reviveWaitTime_; }
     bool IsRevived() const { return isRevived_; }
+    /// Whether this run hops on the song's beats: the stored switch as the run started, and
+    /// a song with beats to hop on.
+    bool BeatMode() const { return beatMode_ && !beats_.Empty(); }
+    /// The beats of the run's song, on the song's clock.
+    const BeatGrid& Beats() const { return beats_; }
+    /// How far the song has played, counting on through its repetitions: what the sound
+    /// device reports (the game's clock where there is none).
+    double SongSeconds() const;
 
     /// The start-up of a run: song, score reset, Prepare, seeded track.
     void ChangeMyOwnGameState();
@@ -120,6 +138,7 @@ protected:
 private:
     void SetGameState(hop::GameState state);
     void playSong();
+    void PlayOnBeats(int song, engine::AudioClip& clip, engine::AudioSource& source);
     engine::Routine LoadingScene(std::string sceneName, float delay);
     engine::Routine PlayParticle(engine::ParticleSystem* par);
     engine::Routine MoveAllPathsToCenter();
@@ -132,6 +151,9 @@ private:
     float objectFadingTime_ = 1;
     int reviveWaitTime_ = 3;
     bool isRevived_ = false;
+    bool beatMode_ = false;
+    BeatGrid beats_;
+    engine::AudioSource* song_ = nullptr;
 };
 
 }  // namespace hop

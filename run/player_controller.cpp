@@ -163,35 +163,60 @@ Vec3 PlayerController::CalculateQuadraticBezierPoint(float t, Vec3 from, Vec3 mi
 engine::Routine PlayerController::MovingForward() {
     int rotateLeft = 0;
     engine::Transform& tr = GetTransform();
+    landingBeat_ = -1;
     for (;;) {
         // Plan the hop.
         if (playerState != hop::PlayerState::Living) co_return;
         GameManager* gm = GameManager::Instance;
         if (!gm) co_return;
+        // Beat mode is the run's from its start-up on.
+        const bool onBeat = gm->BeatMode();
         listPositions_.clear();
         const Vec3 s = tr.Position();
         const Vec3 e = s + Vec3::Forward() * (speed * static_cast<float>(gm->pathSpace));
         const Vec3 c = (s + e) * 0.5f + Vec3{0, static_cast<float>(bouncingHeight), 0};
-        listPositions_.push_back(s);
-        for (int j = 1; j <= movingPoints; ++j) {
-            float t = static_cast<float>(j) / static_cast<float>(movingPoints);
-            listPositions_.push_back(CalculateQuadraticBezierPoint(t, s, c, e));
+        if (onBeat) {
+            PlanBeatHop(*gm, s, c, e);
+        } else {
+            listPositions_.push_back(s);
+            for (int j = 1; j <= movingPoints; ++j) {
+                float t = static_cast<float>(j) / static_cast<float>(movingPoints);
+                listPositions_.push_back(CalculateQuadraticBezierPoint(t, s, c, e));
+            }
         }
         ++rotateLeft;
         const float tAngle = 360.0f / static_cast<float>(listPositions_.size());
 
-        // One point a frame: the arc sets height and depth, steering alone sets x.
-        for (std::size_t i = 0; i < listPositions_.size(); ++i) {
-            hopPoint_ = static_cast<int>(i);
-            const Vec3 point = listPositions_[i];
-            tr.SetPosition({tr.Position().x, point.y, point.z});
-            tr.Rotate(rotateLeft > 0 ? Vec3::Up() : Vec3::Down(), tAngle, engine::Space::World);
-            co_await NextFrame{};
+        if (onBeat) {
+            // Where the song's clock has the ball, each frame until the frame that crosses
+            // the beat, which puts it exactly where the hop comes down and lands it; the turn
+            // follows the hop's progress.
+            float turned = 0;
+            for (;;) {
+                const float angle = 360.0f * PlaceOnBeatHop() - turned;
+                tr.Rotate(rotateLeft > 0 ? Vec3::Up() : Vec3::Down(), angle, engine::Space::World);
+                turned += angle;
+                if (hopFraction_ >= 1) break;
+                co_await NextFrame{};
+            }
+        } else {
+            // One point a frame: the arc sets height and depth, steering alone sets x.
+            for (std::size_t i = 0; i < listPositions_.size(); ++i) {
+                hopPoint_ = static_cast<int>(i);
+                const Vec3 point = listPositions_[i];
+                tr.SetPosition({tr.Position().x, point.y, point.z});
+                tr.Rotate(rotateLeft > 0 ? Vec3::Up() : Vec3::Down(), tAngle, engine::Space::World);
+                co_await NextFrame{};
+            }
         }
 
         // Land, or miss.
         if (rotateLeft == 2) rotateLeft = -2;
         if (playerState == hop::PlayerState::Die) co_return;
+        if (onBeat) {
+            lastLandingClock_ = songClock_.Now();
+            lastLandingBeat_ = hopEnd_;
+        }
         engine::RaycastHit hit;
         if (!GetWorld().Physics().Raycast(tr.Position() + Vec3{0, kRayLift, 0}, Vec3::Down(), kRayLength, &hit)) {
             Miss();
@@ -199,7 +224,76 @@ engine::Routine PlayerController::MovingForward() {
         }
         Land(hit, hit.collider->Object().CompareTag("CenterPoint"));
         if (GameManager* next = GameManager::Instance) next->CreatePath();
+        // On the beat, the landing frame shows the ball where it came down.
+        if (onBeat) co_await NextFrame{};
     }
+}
+
+// --- hopping on the beat -------------------------------------------------------------------
+
+int PlayerController::BeatsPerHop(double beatSeconds) const {
+    const double ownHop = static_cast<double>(movingPoints + 1) / 60.0;
+    return ownHop < beatSeconds ? 1 : 2;
+}
+
+double PlayerController::FollowSong() {
+    const GameManager* gm = GameManager::Instance;
+    return gm ? songClock_.Follow(gm->SongSeconds()) : songClock_.Now();
+}
+
+void PlayerController::PlanBeatHop(const GameManager& gm, Vec3 s, Vec3 c, Vec3 e) {
+    // From the beat the ball came down on to a later one; or, taking off between beats, from
+    // now to a beat.
+    const double now = FollowSong();
+    const BeatGrid& grid = gm.Beats();
+    hopFrom_ = s;
+    hopTop_ = c;
+    hopTo_ = e;
+    const long from = landingBeat_ >= 0 ? landingBeat_ : grid.FirstBeatFrom(now);
+    const int span = BeatsPerHop(grid.Interval(from));
+    long to = landingBeat_ + span;
+    if (landingBeat_ >= 0 && grid.BeatTime(to) > now) {
+        hopStart_ = grid.BeatTime(landingBeat_);
+    } else {
+        // The first hop of a life, or the song played on through a stall past this hop's
+        // beat: take off now and come down on the first beat of the hop's step at least half
+        // a hop away, so the hop is never a hurried one.
+        hopStart_ = now;
+        to = grid.FirstBeatFrom(now + 0.5 * span * grid.Interval(from));
+        to = (to + span - 1) / span * span;
+    }
+    landingBeat_ = to;
+    hopEnd_ = grid.BeatTime(to);
+#if HOP_TOOLS
+    // The frames left to the landing frame at this frame's time, each frame's point on the
+    // arc and the landing point last, as the frame-locked hop lists them (the ball stands at
+    // the last point the frame before it lands): the autoplay bot looks ahead along them.
+    const double dt = DeltaTime() > 0 ? static_cast<double>(DeltaTime()) : 1.0 / 60;
+    const double length = std::max(1e-6, hopEnd_ - hopStart_);
+    const long frames = std::max(2L, static_cast<long>(std::ceil((hopEnd_ - now) / dt - 1e-6)));
+    for (long j = 0; j + 1 < frames; ++j) {
+        const double f = std::clamp((now + static_cast<double>(j) * dt - hopStart_) / length, 0.0, 1.0);
+        listPositions_.push_back(CalculateQuadraticBezierPoint(static_cast<float>(f), s, c, e));
+    }
+    hopPlannedAt_ = now;
+    hopPlanStep_ = dt;
+#endif
+    listPositions_.push_back(e);
+}
+
+float PlayerController::PlaceOnBeatHop() {
+    const double now = FollowSong();
+    const double length = hopEnd_ - hopStart_;
+    hopFraction_ = length > 0 ? std::clamp((now - hopStart_) / length, 0.0, 1.0) : 1.0;
+    const bool down = hopFraction_ >= 1;
+    const Vec3 p = down ? hopTo_ : CalculateQuadraticBezierPoint(static_cast<float>(hopFraction_), hopFrom_, hopTop_, hopTo_);
+    engine::Transform& tr = GetTransform();
+    tr.SetPosition({tr.Position().x, p.y, p.z});
+#if HOP_TOOLS
+    const long last = static_cast<long>(listPositions_.size()) - 1;
+    hopPoint_ = static_cast<int>(std::clamp(std::lround((now - hopPlannedAt_) / hopPlanStep_), 0L, last));
+#endif
+    return static_cast<float>(hopFraction_);
 }
 
 void PlayerController::Land(const engine::RaycastHit& hit, bool centre) {
@@ -319,6 +413,12 @@ void PlayerController::Inspect(engine::FieldWriter& w) const {
     w.Field("lastZPos", lastZPos);
     w.Field("bonusScore", bonusScore);
     w.Field("movingPoints", movingPoints);
+    if (landingBeat_ >= 0) {  // hopping on the beat
+        w.Field("LandingBeat", static_cast<int>(landingBeat_));
+        w.Field("HopStartTime", hopStart_);
+        w.Field("HopEndTime", hopEnd_);
+        w.Field("SongNow", songClock_.Now());
+    }
 }
 
 bool PlayerController::Call(std::string_view method, const engine::CallArgs& args) {

@@ -8,6 +8,8 @@
 #include "engine/platform/services.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "run/beat_mode.h"
 #include "screens/songs_button.h"
 #include "services/coin_manager.h"
 
@@ -83,6 +85,7 @@ void mainMenu::Start() {
 
     isSound = s.GetInt(kSoundKey, 0) == 0;
     ShowSoundState();
+    ShowBeatMode();
     if (AdsManager* ads = AdsManager::Instance(GetWorld())) ads->showBanner();
 }
 
@@ -158,6 +161,8 @@ void mainMenu::Btnsfunc(const std::string& name) {
         }
     } else if (name == "sound") {
         ToggleSound();
+    } else if (name == "beat") {
+        ToggleBeatMode();
     }
 }
 
@@ -184,6 +189,15 @@ void mainMenu::ShowSoundState() {
         if (auto* image = soundBtn->GetComponent<engine::Image>()) image->sprite = soundONOff[isSound ? 0 : 1];
     }
     GetWorld().Audio().SetPaused(!isSound);
+}
+
+void mainMenu::ToggleBeatMode() {
+    Settings().SetInt(kBeatModeKey, Settings().GetInt(kBeatModeKey, 0) == 1 ? 0 : 1);
+    ShowBeatMode();
+}
+
+void mainMenu::ShowBeatMode() {
+    if (beatModeText) beatModeText->text = Settings().GetInt(kBeatModeKey, 0) == 1 ? "Beat mode: On" : "Beat mode: Off";
 }
 
 // --- songs ---------------------------------------------------------------------------------

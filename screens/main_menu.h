@@ -63,6 +63,8 @@ public:
     engine::AudioClip* Buttonaudiclip = nullptr;
     engine::AudioSource* songPlayer = nullptr;
     engine::Text* Coins = nullptr;
+    /// The settings panel's beat-mode switch shows its state in this caption.
+    engine::Text* beatModeText = nullptr;
     bool isquit = false;
     /// Video unlocks since this menu was loaded, modulo 3.
     int clearCacheInt = 0;
@@ -78,7 +80,7 @@ public:
     std::string moreGamesPage;  ///< opened by MoreGame()
 
     /// Runs the menu command `name` ("play", "quit", "yes", "no", "rateUs", "settings",
-    /// "privacy", "back", "ball", "watch50", "share", "sound"); any other name does nothing.
+    /// "privacy", "back", "ball", "watch50", "share", "sound", "beat"); any other name does nothing.
     void Btnsfunc(const std::string& name);
     void OnPlaySongPrev(int song);
     void Songpause(int a);
@@ -115,6 +117,8 @@ private:
     void StartLoading();
     void ToggleSound();
     void ShowSoundState();
+    void ToggleBeatMode();
+    void ShowBeatMode();
     /// Loads "Songs/<song>" into the preview player; false (logged) when there is no such song.
     bool LoadPreview(int song);
     bool HasSong(int song) const;

@@ -64,6 +64,14 @@ bool AudioSource::IsPlaying() const {
     return GetWorld().Time().time - startedAt_ < clip->Length();
 }
 
+double AudioSource::PlayedSeconds() const {
+    if (!playing_ || !clip) return 0;
+    World& world = GetWorld();
+    double heard = 0;
+    if (auto* backend = world.Audio().Backend(); backend && backend->MainClipHeard(*this, heard)) return heard;
+    return (pausedAt_ >= 0 ? pausedAt_ : world.Time().time) - startedAt_;
+}
+
 void AudioSource::Inspect(FieldWriter& w) const {
     w.Field("clip", clip ? clip->Path() : std::string());
     w.Field("volume", volume);

@@ -22,6 +22,10 @@ public:
     void PlayOneShot(AudioClip* oneShot, float volumeScale = 1);
     /// Whether the main clip is playing (not paused, not finished).
     bool IsPlaying() const;
+    /// Seconds of the main clip played since Play, counting on past the end when it loops:
+    /// what the device reports having played, or else what the game's clock says it would
+    /// have (silence, a global pause, no device). 0 when nothing plays.
+    double PlayedSeconds() const;
     void Inspect(FieldWriter& w) const HOP_TOOL_OVERRIDE;
 
 protected:

@@ -34,6 +34,10 @@ public:
     /// Stops everything the source plays and forgets it (it is being disabled or destroyed).
     virtual void Release(const AudioSource& source) = 0;
     virtual void SetPaused(bool paused) = 0;
+    /// How far into the source's main clip the device has played, in seconds, counting on
+    /// past the end when it loops; false while the device is not playing it (no device,
+    /// paused, its first samples not made yet): then the game's clock stands in.
+    virtual bool MainClipHeard(const AudioSource& /*source*/, double& /*seconds*/) { return false; }
     /// Once a frame, at `time` seconds of unscaled game time: starts clips whose samples have
     /// become ready, follows volume and mute, notices a lost device.
     virtual void Update(double time) = 0;

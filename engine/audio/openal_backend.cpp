@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -360,6 +361,9 @@ void OpenAlBackend::Play(const AudioSource& source, AudioClip& clip, float volum
     v->volumeScale = volumeScale;
     v->order = nextOrder_++;
     v->askedAt = -1;
+    v->wraps = 0;
+    v->lastHeard = 0;
+    v->reported = -1;
     // A stream starts in Update, where the frame's slices are made.
     if (entry && entry->buffer) {
         Bind(*v, 0);
@@ -407,6 +411,30 @@ void OpenAlBackend::SetPaused(bool paused) {
     } else {
         alSourcePlayv(static_cast<ALsizei>(batch_.size()), batch_.data());
     }
+}
+
+bool OpenAlBackend::MainClipHeard(const AudioSource& source, double& seconds) {
+    Voice* v = MainVoice(source);
+    if (!v || v->waiting || paused_ || !context_) return false;
+    long heard = Heard(*v);  // a stream counts on past its end by itself
+    if (!Streamed(*v) && v->loop) {
+        if (heard < v->lastHeard) ++v->wraps;
+        v->lastHeard = heard;
+        heard += v->wraps * v->clip->frames;
+    }
+    seconds = static_cast<double>(heard) / v->asset->SampleRate();
+#if HOP_OPENAL_SOFT
+    // The browser's OpenAL reads the audio clock as it is asked, a few milliseconds at a time.
+    if (kind_ != Kind::Playback) return true;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (heard != v->reported) {
+        v->reported = heard;
+        v->reportedAt = now;
+    } else if (ShouldPlay(*v)) {
+        seconds += std::min(now - v->reportedAt, kCarrySeconds);
+    }
+#endif
+    return true;
 }
 
 void OpenAlBackend::Update(double time) {

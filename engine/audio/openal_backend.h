@@ -71,6 +71,11 @@ public:
     void UnPause(const AudioSource& source) override;
     void Release(const AudioSource& source) override;
     void SetPaused(bool paused) override;
+    /// OpenAL Soft moves a voice's offset a mixing period at a time; between the moves a
+    /// playing device carries it on by real time, up to kCarrySeconds, so the position runs
+    /// smoothly from frame to frame. (A loopback device mixes only when told: no carrying.)
+    bool MainClipHeard(const AudioSource& source, double& seconds) override;
+    static constexpr double kCarrySeconds = 0.05;
     void Update(double time) override;
 
     /// Loopback only: mixes the next out.size() / 2 frames into `out` (interleaved stereo).
@@ -127,6 +132,10 @@ private:
         float volumeScale = 1;
         float gain = -1;       // what AL was last told
         double askedAt = -1;   // game time of the frame it was asked for (-1: this frame)
+        long wraps = 0;        // a looped clip in one buffer: passes heard to their end...
+        long lastHeard = 0;    // ...told from its offset going back
+        long reported = -1;    // the offset last read, and when (steady clock, seconds)
+        double reportedAt = 0;
         std::uint64_t order = 0;
     };
     enum class Kind { Playback, Loopback };

@@ -367,6 +367,28 @@ TEST_F(AudioOpenAlStream, LoopIsHeardFromItsFirstFrameAcrossItsSeamsAFewSlicesAF
     EXPECT_TRUE(stairs->Pending());
 }
 
+// The device's own count of what it played of a looped main clip, across a stream's slices
+// and its seams, and across the passes of a clip in one buffer: what beat mode times by.
+TEST_F(AudioOpenAlStream, PlayedSecondsCountsWhatTheDeviceMixedOnThroughTheLoops) {
+    struct Case {
+        const char* label;
+        engine::AudioClip* clip;
+    };
+    for (const Case& c : {Case{"streamed, 1 s", stairs.get()}, Case{"one buffer, 50 ms", ramp.get()}}) {
+        SCOPED_TRACE(c.label);
+        source->clip = c.clip;
+        source->loop = true;
+        source->Play();
+        double worst = 0;
+        for (int f = 1; f <= 150; ++f) {  // 2.5 s: two seams of the stream, fifty of the short clip
+            Step();
+            worst = std::max(worst, std::fabs(source->PlayedSeconds() - static_cast<double>(f * kFrame) / kRate));
+        }
+        EXPECT_LT(worst, 0.5 / kRate);
+        source->Stop();
+    }
+}
+
 // Two songs at once (a preview that gives way to another) share the frame's slices; both
 // start at once, the one nearer to running dry served first.
 TEST_F(AudioOpenAlStream, TwoStreamsStartTogetherAndShareTheFrame) {

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(MySongsScenario, ASongGivenOnTheCommandLineIsPlayedFromTheMenuAndLoopsInTheRun) {
-    Sim sim(app::SimOptions{dir / "data", 3, false, false, {song}});
+    Sim sim(app::SimOptions{.dataDir = dir / "data", .seed = 3, .songs = {song}});
     sim.Do("load 0");
     sim.Ask("step 430");  // the menu
     const json songs = sim.Ask("songs");
@@ -74,8 +74,36 @@ TEST_F(MySongsScenario, ASongGivenOnTheCommandLineIsPlayedFromTheMenuAndLoopsInT
     EXPECT_EQ(sim.Ask("get BESTSCORE")["exists"], false);
 }
 
+TEST_F(MySongsScenario, InBeatModeTheRunHopsOnTheBeatsTheSongsAnalysisFound) {
+    Sim sim(app::SimOptions{.dataDir = dir / "data", .seed = 3, .beat = true, .songs = {song}});
+    sim.Do("load 0");
+    sim.Ask("step 430");
+    const json songs = sim.Ask("songs");
+    ASSERT_EQ(songs["songs"].size(), 1u) << songs;
+    const json& mine = songs["songs"][0];
+    ASSERT_NEAR(mine["bpm"].get<double>(), 128, 1) << mine;
+    const int number = mine["number"];
+
+    sim.Do("click Canvas/MainMenuPanel/Tabs/My songs");
+    sim.Ask("step");
+    sim.Do("click Canvas/MainMenuPanel/Lists/My songs/" + std::to_string(number) + "/LevelPlayButton");
+    sim.Ask("step 200");
+    ASSERT_EQ(sim.Ask("state")["scene"]["name"], "Game");
+    const json manager = sim.Ask("inspect GameManager")["components"]["GameManager"];
+    EXPECT_EQ(manager["BeatMode"], true) << manager;
+    EXPECT_EQ(manager["BeatsPerPass"], mine["beats"]) << "the grid is the song's own beats";
+
+    sim.Do("call GameManager GameManager PlayGame");
+    sim.Do("autoplay on expert");
+    sim.Ask("step 600");
+    const json player = sim.Ask("inspect Player")["components"]["PlayerController"];
+    const double hop = player["HopEndTime"].get<double>() - player["HopStartTime"].get<double>();
+    EXPECT_NEAR(hop, 2 * 60.0 / 128, 0.02) << player;  // two of its beats a hop at the start
+    EXPECT_GT(sim.Ask("state")["score"].get<int>(), 0);
+}
+
 TEST_F(MySongsScenario, ASongBroughtInWhileTheMenuIsUpOpensItsListAndPlays) {
-    Sim sim(app::SimOptions{dir / "data", 3, false, false, {}});
+    Sim sim(app::SimOptions{.dataDir = dir / "data", .seed = 3});
     sim.Do("load 0");
     sim.Ask("step 430");
     sim.Do("click Canvas/MainMenuPanel/Tabs/My songs");

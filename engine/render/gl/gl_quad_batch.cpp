@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/render/gl/gl_texture_cache.h"
 #include "engine/render/gl/render_stats.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ GlQuadBatch::~GlQuadBatch() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (blank_) glDeleteTextures(1, &blank_);
 }
 
 bool GlQuadBatch::Init(std::string& error) {
@@ -69,6 +71,15 @@ bool GlQuadBatch::Init(std::string& error) {
     transformLoc_ = program_.Uniform("uTransform");
     glUseProgram(program_.Id());
     for (int i = 0; i < kSlots; ++i) glUniform1i(program_.Uniform(("uTex" + std::to_string(i)).c_str()), i);
+    // Software drivers build a shader for each mix of textures bound to its units, so every
+    // unit a batch leaves empty holds this one texel: the mix changes less, and a run's first
+    // frames build fewer shaders.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &blank_);
+    glBindTexture(GL_TEXTURE_2D, blank_);
+    GlTextureCache::SetSampling();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -155,9 +166,9 @@ void GlQuadBatch::Flush() {
     EnsureIndices(quads);
     glUseProgram(program_.Id());
     glUniformMatrix4fv(transformLoc_, 1, GL_FALSE, transform_.m);
-    for (int i = 0; i < slotsUsed_; ++i) {
+    for (int i = 0; i < kSlots; ++i) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
-        glBindTexture(GL_TEXTURE_2D, slots_[static_cast<std::size_t>(i)]);
+        glBindTexture(GL_TEXTURE_2D, i < slotsUsed_ ? slots_[static_cast<std::size_t>(i)] : blank_);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);

@@ -54,7 +54,7 @@ private:
 
     GlProgram program_;
     GLint transformLoc_ = -1;
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, blank_ = 0;
     std::size_t vboCapacity_ = 0;  // bytes
     std::size_t indexQuads_ = 0;
     std::vector<Vertex> vertices_;

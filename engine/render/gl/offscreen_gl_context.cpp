@@ -44,6 +44,12 @@ std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Create(std::string& erro
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::unique_ptr<OffscreenGlContext> ctx(new OffscreenGlContext());
     ctx->videoStarted_ = true;
+    // The GL driver stays loaded until the process ends, however many contexts come and go:
+    // unloading it leaves its thread-local storage behind in every thread's table, which
+    // LeakSanitizer then reads at exit and crashes on; and loading it again costs each
+    // context tens of milliseconds.
+    static const bool driverKept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverKept;
     ctx->window_ = SDL_CreateWindow("hop offscreen", 0, 0, kWindowSize, kWindowSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!ctx->window_) {
         error = "no window for a GL context: ";
