@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,8 +233,6 @@ namespace hop::app {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kCopiesFolder = "/hop/my_songs/";
 // Half a second of audio a step: a few milliseconds, four times that when a slow frame catches up.
 constexpr long kFramesPerStep = 22050;
@@ -253,6 +250,13 @@ Page page;
 void Tell(engine::LogCode code, const std::string& line, const std::string& shown) {
     page.world->Log().Write(code, line);
     engine::Toast::Of(*page.world).Show(shown, 5.0f);
+}
+
+const MySong* SongWithFile(std::string_view file) {
+    for (const MySong& song : MySongs::Instance->Songs()) {
+        if (song.file == file) return &song;
+    }
+    return nullptr;
 }
 
 /// Samples the browser decoded, read a slice at a time. A copy still being read back from
@@ -288,21 +292,17 @@ private:
     long at_ = 0;
 };
 
-std::unique_ptr<engine::AudioFileReader> OpenWebSong(const fs::path& path, std::string& error) {
+std::unique_ptr<engine::AudioFileReader> OpenWebSong(const std::string& path, std::string& error) {
     int info[3] = {0, 0, 0};
     char why[256] = {};
     switch (hop_song_state(path.c_str(), info, why, sizeof why)) {
         case 1:
-        case 3: return std::make_unique<WebSongReader>(path.string(), info[0], info[1], info[2]);
+        case 3: return std::make_unique<WebSongReader>(path, info[0], info[1], info[2]);
         case 2: error = why; return nullptr;
         case 4:
             // Read back from storage as it plays: it has the rate and channels it was analysed at.
-            if (MySongs::Instance) {
-                for (const MySong& song : MySongs::Instance->Songs()) {
-                    if (song.file == path.filename().string()) {
-                        return std::make_unique<WebSongReader>(path.string(), song.sampleRate, song.channels, song.frames);
-                    }
-                }
+            if (const MySong* song = MySongs::Instance ? SongWithFile(path.substr(path.rfind('/') + 1)) : nullptr) {
+                return std::make_unique<WebSongReader>(path, song->sampleRate, song->channels, song->frames);
             }
             error = "the page holds no such song";
             return nullptr;
@@ -334,12 +334,12 @@ public:
         return n > 0 ? "list.aside." + std::to_string(n) + " in " + Where() : "nowhere (the storage refused)";
     }
     bool HasCopy(const std::string& file) override { return hop_songs_has(file.c_str()) == 1; }
-    bool KeepCopy(const fs::path& source, const std::string& file, std::string&) override {
+    bool KeepCopy(const std::string& source, const std::string& file, std::string&) override {
         // Heard this visit whatever the storage says; kept with the list that names it.
         hop_songs_keep(source.c_str(), file.c_str(), PathOf(file).c_str());
         return true;
     }
-    fs::path PathOf(const std::string& file) const override { return kCopiesFolder + file; }
+    std::string PathOf(const std::string& file) const override { return kCopiesFolder + file; }
 };
 
 /// The Add song button's rectangle, where it is on screen now.
@@ -347,13 +347,6 @@ bool OnPickerButton(float x, float y) {
     const engine::SceneObject* button = page.world->FindPath(content::kSongPickerPath);
     const auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
     return rect && button->ActiveInHierarchy() && rect->ScreenRect().Contains({x, y});
-}
-
-const MySong* SongWithFile(std::string_view file) {
-    for (const MySong& song : MySongs::Instance->Songs()) {
-        if (song.file == file) return &song;
-    }
-    return nullptr;
 }
 
 void TellStorageMessages() {

@@ -49,10 +49,8 @@ int PickMySongTheme(double bpm, float rmsDb) {
     return best;
 }
 
-void RegisterMySong(engine::World& world, const MySong& song, const std::filesystem::path& folder,
-                    const engine::AudioFileOpener& open) {
+void RegisterMySong(engine::World& world, const MySong& song, std::string file, const engine::AudioFileOpener& open) {
     std::string path = "Songs/" + std::to_string(song.number);
-    const std::filesystem::path file = folder / song.file;
     const long frames = song.frames;
     const int rate = song.sampleRate, channels = song.channels;
     const auto seconds = static_cast<float>(song.Seconds());
@@ -82,7 +80,7 @@ MySongs& Attach(engine::World& world, engine::AudioFileOpener open, std::shared_
     if (framesPerStep > 0) options.framesPerStep = framesPerStep;
     options.pickTheme = PickMySongTheme;
     options.registerSong = [shelf = options.shelf, open](engine::World& w, const MySong& song) {
-        RegisterMySong(w, song, shelf->PathOf(song.file).parent_path(), open);
+        RegisterMySong(w, song, shelf->PathOf(song.file), open);
     };
     return MySongs::Attach(world, std::move(options));
 }

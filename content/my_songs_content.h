@@ -1,5 +1,5 @@
 #pragma once
-#include <filesystem>
+#include <string>
 #include <memory>
 
 #include "engine/audio/audio_file.h"
@@ -19,10 +19,9 @@ inline constexpr const char* kMySongsFolder = "my_songs";
 /// nearest the song's loudness (quiet: Pop, then Dance, EDM, and loud: Rock).
 int PickMySongTheme(double bpm, float rmsDb);
 
-/// The song's clip "Songs/<number>", streamed from its copy through `open`, and its look
+/// The song's clip "Songs/<number>", streamed from its copy `file` through `open`, and its look
 /// under "BG/<number>/..." and "Colors/<number>", those of its theme.
-void RegisterMySong(engine::World& world, const MySong& song, const std::filesystem::path& folder,
-                    const engine::AudioFileOpener& open);
+void RegisterMySong(engine::World& world, const MySong& song, std::string file, const engine::AudioFileOpener& open);
 
 /// Attaches the library of the player's songs to a world with the game's content, its folder
 /// in the world's data folder; on a worker (the desktop) or stepped in the frame (headless).

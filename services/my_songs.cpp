@@ -117,10 +117,28 @@ bool ParseLine(std::string_view line, MySong& song, std::string& problem) {
 
 // --- the copy --------------------------------------------------------------------------------
 
+// A source is named as the player's platform handed it over: a path with '/' between its
+// parts, or a name alone. Its name and extension are read off the text, which keeps the
+// browser's build free of the file system library.
+
+/// The last part of `path` ("Run.mp3").
+std::string_view FileNameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+/// Where the name's extension starts, at its last dot; npos for none (".bashrc" has none).
+std::size_t ExtensionAt(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == 0 || name == ".." ? std::string_view::npos : dot;
+}
+
 /// The source's extension, lower case, letters and digits only ("mp3"); "audio" without one.
-std::string CopyExtension(const fs::path& source) {
+std::string CopyExtension(std::string_view source) {
+    const std::string_view name = FileNameOf(source);
+    const std::size_t dot = ExtensionAt(name);
     std::string ext;
-    for (char c : source.extension().string()) {
+    for (char c : dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1)) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) ext += c;
     }
@@ -191,7 +209,7 @@ public:
         return fs::is_regular_file(folder_ / file, ec);
     }
 
-    bool KeepCopy(const fs::path& source, const std::string& file, std::string& error) override {
+    bool KeepCopy(const std::string& source, const std::string& file, std::string& error) override {
         std::error_code ec;
         fs::create_directories(folder_, ec);
         const fs::path part = folder_ / (file + ".part");
@@ -205,7 +223,7 @@ public:
         return true;
     }
 
-    fs::path PathOf(const std::string& file) const override { return folder_ / file; }
+    std::string PathOf(const std::string& file) const override { return (folder_ / file).string(); }
 
 private:
     fs::path folder_;
@@ -318,7 +336,7 @@ std::string CleanTitle(std::string_view title) {
 // --- an import under way -----------------------------------------------------------------------
 
 struct MySongs::Job {
-    fs::path source;
+    std::string source;
     std::shared_ptr<SongShelf> shelf;
     std::string name;  // the file's name, as the player knows it
     std::vector<std::uint64_t> known;
@@ -334,9 +352,9 @@ struct MySongs::Job {
     std::atomic<bool> cancel{false};
     std::thread worker;
 
-    Job(fs::path from, std::shared_ptr<SongShelf> to, std::vector<std::uint64_t> hashes,
+    Job(std::string from, std::shared_ptr<SongShelf> to, std::vector<std::uint64_t> hashes,
         engine::AudioFileOpener opener)
-        : source(std::move(from)), shelf(std::move(to)), name(CleanTitle(source.filename().string())),
+        : source(std::move(from)), shelf(std::move(to)), name(CleanTitle(FileNameOf(source))),
           known(std::move(hashes)), open(std::move(opener)) {}
     ~Job() {
         cancel = true;
@@ -415,7 +433,7 @@ std::string MySongs::BestScoreKeyFor(int number, std::string_view fallback) cons
     return song ? MySongBestScoreKey(song->hash) : std::string(fallback);
 }
 
-void MySongs::Import(const fs::path& file) { queue_.push_back(file); }
+void MySongs::Import(std::string file) { queue_.push_back(std::move(file)); }
 
 double MySongs::Progress() const { return job_ ? job_->progress.load() : 0; }
 
@@ -426,7 +444,7 @@ void MySongs::Tell(engine::LogCode code, const std::string& line, const std::str
 
 void MySongs::LoadList() {
     SongShelf& shelf = *options_.shelf;
-    const std::string file = shelf.PathOf(kListFile).string();
+    const std::string file = shelf.PathOf(kListFile);
     const std::optional<std::string> text = shelf.ReadList();
     if (!text) return;
     song_list::Parsed parsed = song_list::Parse(*text);
@@ -452,7 +470,7 @@ void MySongs::LoadList() {
         }
         if (!shelf.HasCopy(song.file)) {
             Log(my_songs_log::kCopyMissing, "My songs: the copy of \"" + song.title + "\" (" +
-                                                shelf.PathOf(song.file).string() + ") is missing; skipped");
+                                                shelf.PathOf(song.file) + ") is missing; skipped");
             keptLines_.push_back(song_list::Encode({song}).substr(song_list::kHeader.size() + 1));
             keptLines_.back().pop_back();  // its newline
             continue;
@@ -473,11 +491,11 @@ bool MySongs::SaveList() {
 
 void MySongs::StartNext() {
     if (job_ || queue_.empty()) return;
-    fs::path file = std::move(queue_.front());
-    queue_.pop_front();
+    std::string file = std::move(queue_.front());
+    queue_.erase(queue_.begin());
     std::vector<std::uint64_t> known;
     for (const MySong& s : songs_) known.push_back(s.hash);
-    Log(my_songs_log::kImportStarted, "My songs: reading " + file.string());
+    Log(my_songs_log::kImportStarted, "My songs: reading " + file);
     job_ = std::make_unique<Job>(std::move(file), options_.shelf, std::move(known), options_.open);
     if (options_.worker) job_->RunOnWorker();
 }
@@ -509,36 +527,34 @@ void MySongs::TakeFinished() {
     if (!job->analysis) return;  // stopped before it began
     const engine::SongAnalysis& a = *job->analysis;
     const std::string& name = job->name;
-    using engine::SongProblem;
-    switch (a.Problem()) {
-        case SongProblem::None: break;
-        case SongProblem::DoesNotDecode:
-            Tell(my_songs_log::kRefused, "My songs: " + job->source.string() + " does not decode (" + a.Detail() + "); nothing added",
-                 name + " could not be read as a song");
-            return;
-        case SongProblem::Silent:
-            Tell(my_songs_log::kRefused, "My songs: " + job->source.string() + " is silent (" + a.Detail() + "); nothing added",
-                 name + " is silent: nothing to play to");
-            return;
-        case SongProblem::TooShort:
-            Tell(my_songs_log::kRefused, "My songs: " + job->source.string() + " is too short (" + a.Detail() + "); nothing added",
-                 name + " is too short: a song needs 20 s at least");
-            return;
-        case SongProblem::TooLong:
-            Tell(my_songs_log::kRefused, "My songs: " + job->source.string() + " is too long (" + a.Detail() + "); nothing added",
-                 name + " is too long: 15 min at most");
-            return;
+    if (a.Problem() != engine::SongProblem::None) {
+        // What the log and the player are told of a file turned away, by its problem.
+        struct Refusal {
+            const char* logged;
+            const char* shown;
+        };
+        static constexpr Refusal kRefusals[] = {
+            {"", ""},
+            {" does not decode (", " could not be read as a song"},
+            {" is silent (", " is silent: nothing to play to"},
+            {" is too short (", " is too short: a song needs 20 s at least"},
+            {" is too long (", " is too long: 15 min at most"},
+        };
+        static_assert(std::size(kRefusals) == static_cast<std::size_t>(engine::SongProblem::TooLong) + 1);
+        const Refusal& r = kRefusals[static_cast<int>(a.Problem())];
+        Tell(my_songs_log::kRefused, "My songs: " + job->source + r.logged + a.Detail() + "); nothing added", name + r.shown);
+        return;
     }
     const engine::AnalysedSong& found = a.Result();
     if (const auto same = std::find_if(songs_.begin(), songs_.end(), [&](const MySong& s) { return s.hash == found.hash; });
         job->duplicate || same != songs_.end()) {
         const std::string title = same != songs_.end() ? same->title : name;
-        Tell(my_songs_log::kAlreadyThere, "My songs: " + job->source.string() + " is a song already in the list; nothing added",
+        Tell(my_songs_log::kAlreadyThere, "My songs: " + job->source + " is a song already in the list; nothing added",
              title + " is in My songs already");
         return;
     }
     if (job->copied.empty()) {
-        Tell(my_songs_log::kCopyFailed, "My songs: " + job->source.string() + " could not be copied into " +
+        Tell(my_songs_log::kCopyFailed, "My songs: " + job->source + " could not be copied into " +
                                             options_.shelf->Where() + " (" + job->copyError + "); nothing added",
              name + " could not be kept: " + job->copyError);
         return;
@@ -548,7 +564,10 @@ void MySongs::TakeFinished() {
     song.hash = found.hash;
     song.file = job->copied;
     song.title = CleanTitle(found.title);
-    if (song.title.empty()) song.title = CleanTitle(job->source.stem().string());
+    if (song.title.empty()) {
+        const std::string_view file = FileNameOf(job->source);
+        song.title = CleanTitle(file.substr(0, ExtensionAt(file)));
+    }
     if (song.title.empty()) song.title = "My song";
     song.artist = CleanTitle(found.artist);
     song.frames = found.frames;
@@ -571,7 +590,7 @@ void MySongs::TakeFinished() {
     }
     Tell(my_songs_log::kAdded, "My songs: \"" + song.title + "\" added as song " + std::to_string(song.number) + " (" +
                                    about + ", " + std::to_string(song.beats.beats.size()) + " beats, theme of song " +
-                                   std::to_string(song.theme) + ", copy " + options_.shelf->PathOf(song.file).string() + ")",
+                                   std::to_string(song.theme) + ", copy " + options_.shelf->PathOf(song.file) + ")",
          "Added to My songs: " + song.title);
 }
 

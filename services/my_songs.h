@@ -1,7 +1,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -86,9 +85,9 @@ public:
     virtual bool HasCopy(const std::string& file) = 0;
     /// Keeps a copy of `source` as `file`; false, with `error` saying why. On the import's
     /// worker where there is one.
-    virtual bool KeepCopy(const std::filesystem::path& source, const std::string& file, std::string& error) = 0;
+    virtual bool KeepCopy(const std::string& source, const std::string& file, std::string& error) = 0;
     /// What to open to play copy `file`.
-    virtual std::filesystem::path PathOf(const std::string& file) const = 0;
+    virtual std::string PathOf(const std::string& file) const = 0;
 };
 
 /// The copies and the list as files in `folder`, each written whole or not at all.
@@ -134,7 +133,7 @@ public:
     static MySongs& Attach(engine::World& world, Options options);
 
     /// Queues `file` for import: it is only read and copied.
-    void Import(const std::filesystem::path& file);
+    void Import(std::string file);
     const std::vector<MySong>& Songs() const { return songs_; }
     const MySong* Find(int number) const;
     /// The stored tempo and beats of song `number`; null for a song not of the library.
@@ -177,7 +176,7 @@ private:
     std::vector<MySong> songs_;
     std::vector<std::string> keptLines_;  // entries that did not load, written back as they were
     int nextNumber_ = kFirstNumber;
-    std::deque<std::filesystem::path> queue_;
+    std::vector<std::string> queue_;  // oldest first; a few at most
     std::unique_ptr<Job> job_;
     std::uint64_t version_ = 0;
     int lastAdded_ = 0;

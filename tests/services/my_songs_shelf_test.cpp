@@ -72,11 +72,11 @@ public:
         return "aside " + std::to_string(aside.size());
     }
     bool HasCopy(const std::string& file) override { return copies.count(file) > 0; }
-    bool KeepCopy(const fs::path& source, const std::string& file, std::string&) override {
-        copies[file] = source.string();
+    bool KeepCopy(const std::string& source, const std::string& file, std::string&) override {
+        copies[file] = source;
         return true;
     }
-    fs::path PathOf(const std::string& file) const override { return "/shelf/" + file; }
+    std::string PathOf(const std::string& file) const override { return "/shelf/" + file; }
 
     std::optional<std::string> list;
     std::vector<std::string> aside;
