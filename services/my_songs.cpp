@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/core/file_io.h"
 #include "engine/core/number_text.h"
@@ -46,12 +47,33 @@ std::vector<std::string_view> Split(std::string_view line, char separator) {
     }
 }
 
-template <class T>
-bool ReadNumber(std::string_view text, T& value, int base = 10) {
+/// Digits in `base` (10 or 16, either case) and nothing else, at most `limit`.
+bool ReadDigits(std::string_view text, unsigned base, std::uint64_t limit, std::uint64_t& value) {
     if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [stop, ec] = std::from_chars(text.data(), end, value, base);
-    return ec == std::errc() && stop == end;
+    value = 0;
+    for (char c : text) {
+        const unsigned digit = c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
+                               : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
+                               : c >= 'A' && c <= 'F' ? static_cast<unsigned>(c - 'A' + 10)
+                                                      : base;
+        if (digit >= base || value > (limit - digit) / base) return false;
+        value = value * base + digit;
+    }
+    return true;
+}
+
+/// A whole field as a number of type T: an optional '-' for a signed T, then digits; false for
+/// anything else and for a number T cannot hold. One reader for every field keeps the page's
+/// build from carrying a parser for each type.
+template <class T>
+bool ReadNumber(std::string_view text, T& value, unsigned base = 10) {
+    const bool negative = std::is_signed_v<T> && !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const auto most = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    std::uint64_t magnitude = 0;
+    if (!ReadDigits(text, base, negative ? most + 1 : most, magnitude)) return false;
+    value = negative ? static_cast<T>(0 - magnitude) : static_cast<T>(magnitude);
+    return true;
 }
 
 /// A name inside the folder and nothing else: no separators, not "." or "..".
