@@ -7,7 +7,27 @@ namespace hop::synth {
 
 namespace {
 
-template <Wave W1, Wave W2>
+/// The sum of `n` oscillators' next samples, in order.
+template <Wave W>
+float SumOf(std::array<Osc, 12>& osc, int n) {
+    float s = 0;
+    for (int k = 0; k < n; ++k) s += osc[k].template Next<W>();
+    return s;
+}
+
+float SumOf(std::array<Osc, 12>& osc, int n, Wave w) {
+    switch (w) {
+        case Wave::Sine: return SumOf<Wave::Sine>(osc, n);
+        case Wave::Saw: return SumOf<Wave::Saw>(osc, n);
+        case Wave::Square: return SumOf<Wave::Square>(osc, n);
+        case Wave::Triangle: break;
+    }
+    return SumOf<Wave::Triangle>(osc, n);
+}
+
+// The first wave is a template argument, as it sounds in every sample; the second, mixed in by
+// a few patches, is switched on per sample, which keeps one copy of the voice a wave.
+template <Wave W1>
 void PlayNoteWith(StereoBuffer& out, const Patch& p, FrameIndex start, float gate, std::span<const float> notes,
                   float gain, float pan) {
     const float rate = out.Rate();
@@ -58,13 +78,8 @@ void PlayNoteWith(StereoBuffer& out, const Patch& p, FrameIndex start, float gat
             }
         }
         if (moving) cutEnv.Next();
-        float s = 0;
-        for (int k = 0; k < n; ++k) s += osc1[k].template Next<W1>();
-        if (p.mix2 != 0.0f) {
-            float s2 = 0;
-            for (int k = 0; k < n; ++k) s2 += osc2[k].template Next<W2>();
-            s += p.mix2 * s2;
-        }
+        float s = SumOf<W1>(osc1, n);
+        if (p.mix2 != 0.0f) s += p.mix2 * SumOf(osc2, n, p.wave2);
         s *= norm;
         if (p.drive > 0) s = SoftClip(s * pre) * post;
         filter.Process(s);
@@ -73,26 +88,15 @@ void PlayNoteWith(StereoBuffer& out, const Patch& p, FrameIndex start, float gat
     });
 }
 
-template <Wave W1>
-void PlayNoteFirst(StereoBuffer& out, const Patch& p, FrameIndex start, float gate, std::span<const float> notes,
-                   float gain, float pan) {
-    switch (p.wave2) {
-        case Wave::Sine: return PlayNoteWith<W1, Wave::Sine>(out, p, start, gate, notes, gain, pan);
-        case Wave::Saw: return PlayNoteWith<W1, Wave::Saw>(out, p, start, gate, notes, gain, pan);
-        case Wave::Square: return PlayNoteWith<W1, Wave::Square>(out, p, start, gate, notes, gain, pan);
-        case Wave::Triangle: return PlayNoteWith<W1, Wave::Triangle>(out, p, start, gate, notes, gain, pan);
-    }
-}
-
 }  // namespace
 
 void PlayNote(StereoBuffer& out, const Patch& p, FrameIndex start, float gate, std::span<const float> notes,
               float gain, float pan) {
     switch (p.wave) {
-        case Wave::Sine: return PlayNoteFirst<Wave::Sine>(out, p, start, gate, notes, gain, pan);
-        case Wave::Saw: return PlayNoteFirst<Wave::Saw>(out, p, start, gate, notes, gain, pan);
-        case Wave::Square: return PlayNoteFirst<Wave::Square>(out, p, start, gate, notes, gain, pan);
-        case Wave::Triangle: return PlayNoteFirst<Wave::Triangle>(out, p, start, gate, notes, gain, pan);
+        case Wave::Sine: return PlayNoteWith<Wave::Sine>(out, p, start, gate, notes, gain, pan);
+        case Wave::Saw: return PlayNoteWith<Wave::Saw>(out, p, start, gate, notes, gain, pan);
+        case Wave::Square: return PlayNoteWith<Wave::Square>(out, p, start, gate, notes, gain, pan);
+        case Wave::Triangle: return PlayNoteWith<Wave::Triangle>(out, p, start, gate, notes, gain, pan);
     }
 }
 
