@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "content/scenes.h"
 #include "content/song_catalogue.h"
 #include "content/synth/song.h"
+#include "engine/audio/audio_file.h"
 #include "engine/audio/sndfile_reader.h"
 #include "engine/audio/song_analysis.h"
 #include "engine/core/world.h"
@@ -159,5 +161,65 @@ void BM_MenuFramesDuringImport(benchmark::State& state) {
     state.SetLabel("menu frames while a minute of mp3 is read on the worker");
 }
 BENCHMARK(BM_MenuFramesDuringImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Song 1 at 44.1 kHz, over and over for `minutes`, as samples already decoded: what the
+/// browser hands over, so a step costs the analysis and next to no decoding.
+class LoopedSongReader final : public engine::AudioFileReader {
+public:
+    LoopedSongReader(const std::vector<float>& song, long minutes) : song_(song), frames_(minutes * 60 * kRate) {}
+    int SampleRate() const override { return kRate; }
+    int Channels() const override { return 2; }
+    long ClaimedFrames() const override { return frames_; }
+    long Read(std::span<float> out) override {
+        const long n = std::min(static_cast<long>(out.size() / 2), frames_ - at_);
+        for (long i = 0; i < 2 * n; ++i) out[static_cast<std::size_t>(i)] = song_[static_cast<std::size_t>((2 * at_ + i) % static_cast<long>(song_.size()))];
+        at_ += n;
+        return n;
+    }
+    bool Seek(long frame) override {
+        at_ = std::clamp(frame, 0L, frames_);
+        return true;
+    }
+
+private:
+    const std::vector<float>& song_;
+    long frames_;
+    long at_ = 0;
+};
+
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// The longest single Step of an import, in this thread's CPU time (so that other work on the
+// machine does not count), for songs of range(0) minutes stepped range(1) frames at a time:
+// the browser's half second (22050) and the headless default (441000). Also the mean step.
+void BM_ImportWorstStep(benchmark::State& state) {
+    static const std::vector<float> song = hop::synth::RenderSong(hop::content::Songs()[1], 1, kRate);
+    const long minutes = state.range(0), framesPerStep = state.range(1);
+    double worstMs = 0, totalMs = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        engine::SongAnalysis analysis(std::make_unique<LoopedSongReader>(song, minutes));
+        for (bool more = true; more;) {
+            const double t0 = ThreadMs();
+            more = analysis.Step(framesPerStep);
+            const double ms = ThreadMs() - t0;
+            worstMs = std::max(worstMs, ms);
+            totalMs += ms;
+            ++steps;
+        }
+        if (analysis.Problem() != engine::SongProblem::None) {
+            state.SkipWithError(analysis.Detail().c_str());
+            return;
+        }
+    }
+    state.counters["worst_step_ms"] = worstMs;
+    state.counters["mean_step_ms"] = totalMs / static_cast<double>(steps);
+    state.SetLabel(std::to_string(minutes) + " min at 44.1 kHz, " + std::to_string(framesPerStep) + " frames a step");
+}
+BENCHMARK(BM_ImportWorstStep)->ArgsProduct({{3, 15}, {22050, 441000}})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -37,6 +38,13 @@ constexpr double kMinRegularity = 0.1;  // of the envelope's power, how well it 
 // the envelope's deviations: a slip by half a beat costs as much as ~160 typical onsets,
 // so a breakdown's off-beat hats do not pull the beats over; a 1% drift costs 0.1 a beat.
 constexpr double kTightness = 1000;
+// What the finishing work's items cost, in the steps the beat placement weighs (each a
+// subtraction and a comparison, ~1 ns here), as measured: a spectrum's local mean, its
+// scaling or centring (a division, a sum), and how many of the self-match's multiply-adds,
+// which run several at once, take as long as a step.
+constexpr long kLocalMeanCost = 10;
+constexpr long kScaleCost = 4;
+constexpr std::size_t kMatchesPerStep = 8;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -160,6 +168,9 @@ struct BeatTracker::State {
         historyAt = 0;
         onset.clear();
         energy.clear();
+        loudest = 0;
+        energyTotal = 0;
+        finishing = {};
     }
 
     void Feed(std::span<const float> mono) {
@@ -214,107 +225,207 @@ struct BeatTracker::State {
             level[b] = now;
         }
         historyAt = (historyAt + 1) % history.size();
+        if (energy.empty() || loudest < total) loudest = total;
+        energyTotal += total;
         onset.push_back(rise);
         energy.push_back(total);
     }
 
-    BeatAnalysis Finish() {
-        if (hasPending) {
-            samples.fill(0.0f);
-            spectrum.Take(samples.data(), window.data(), true);
-            spectrum.Power(powerA.data(), powerB.data());
-            AddSpectrum(powerA);
-            hasPending = false;
+    // The analysis runs in stages, each over its items (spectra, lags) and able to stop
+    // between any two, so that it can be spread over frames. The items are done in the order
+    // one whole pass would do them, so any spreading gives the same analysis.
+    enum Stage { kFeeding, kLocalMean, kScale, kCentre, kMatch, kTempo, kPlace, kLast, kDone };
+
+    struct Finishing {
+        int stage = kFeeding;
+        std::size_t at = 0, end = 0;  // the stage's next item, and one past its last
+        std::size_t n = 0;            // spectra
+        double fps = 0;
+        std::size_t reach = 0, from = 0, to = 0;  // the local mean's window: onset[from, to)
+        double near = 0, sum = 0, squares = 0, deviation = 0, total = 0, mean = 0, power = 0;
+        std::size_t shortest = 0, longest = 0, lags = 0;  // the beat periods looked at, in spectra
+        std::size_t nearest = 0, farthest = 0;            // the steps a chain of beats may take
+        double period = 0;
+        std::vector<float> strength;  // the onset envelope above its local mean, in deviations
+        std::vector<float> centred, match, cost, score;
+        std::vector<std::ptrdiff_t> previous;
+        BeatAnalysis result;
+    };
+
+    bool FinishStep(long budget) {
+        Finishing& f = finishing;
+        if (f.stage == kFeeding) Begin(kLocalMean);
+        while (f.stage != kDone) {
+            Run(budget);
+            while (f.stage != kDone && f.at == f.end) Begin(f.stage + 1);
+            if (budget <= 0) break;
         }
-        BeatAnalysis analysis = Analyse();
+        return f.stage != kDone;
+    }
+
+    double FinishProgress() const {
+        // Where each stage starts, by its share of the time.
+        static constexpr std::array<double, kDone + 2> kStart{0, 0, 0.06, 0.08, 0.1, 0.28, 0.28, 0.99, 1, 1};
+        const Finishing& f = finishing;
+        const double within = f.end > 0 ? static_cast<double>(f.at) / static_cast<double>(f.end) : 0;
+        return kStart[f.stage] + (kStart[f.stage + 1] - kStart[f.stage]) * within;
+    }
+
+    BeatAnalysis TakeResult() {
+        BeatAnalysis analysis = std::move(finishing.result);
         Reset();
         return analysis;
     }
 
     double FramesPerSecond() const { return rate / static_cast<double>(reduce) / kHop; }
 
-    BeatAnalysis Analyse() const {
-        const double fps = FramesPerSecond();
-        const std::size_t n = onset.size();
-        if (rate < kMinSampleRate || static_cast<double>(n) < kMinSeconds * fps) return {};
-        const float loudest = *std::max_element(energy.begin(), energy.end());
-        if (!(loudest > kPowerFloor)) return {};  // silence (or not numbers)
-
-        const std::vector<float> strength = Normalised(fps);
-        if (strength.empty()) return {};
-        const double period = Period(strength, fps);
-        if (period <= 0) return {};
-        std::vector<std::size_t> frames = PlaceBeats(strength, period);
-        TrimSilentEnds(frames);
-        if (frames.size() < 2) return {};
-
-        BeatAnalysis analysis;
-        const double secondsPerFrame = 1.0 / fps;
-        const double delay = (reduce - 1) / 2.0 / rate;  // the reducing sum's centre
-        for (std::size_t f : frames) analysis.beats.push_back(static_cast<double>(f) * secondsPerFrame + delay);
-        analysis.bpm = 60.0 * static_cast<double>(frames.size() - 1) / (analysis.beats.back() - analysis.beats.front());
-        return analysis;
+    /// Enters `stage`: what lies between the items of the one before and its own.
+    void Begin(int stage) {
+        Finishing& f = finishing;
+        f.stage = stage;
+        f.at = 0;
+        f.end = 1;
+        const double n = static_cast<double>(f.n);
+        switch (stage) {
+            case kLocalMean:
+                if (hasPending) {
+                    samples.fill(0.0f);
+                    spectrum.Take(samples.data(), window.data(), true);
+                    spectrum.Power(powerA.data(), powerB.data());
+                    AddSpectrum(powerA);
+                    hasPending = false;
+                }
+                f.n = onset.size();
+                f.fps = FramesPerSecond();
+                // Too short, or silence (or not numbers): nothing to find.
+                if (rate < kMinSampleRate || static_cast<double>(f.n) < kMinSeconds * f.fps || !(loudest > kPowerFloor)) return Begin(kDone);
+                f.reach = static_cast<std::size_t>(std::lround(0.25 * f.fps));
+                f.strength = std::vector<float>(f.n);
+                f.end = f.n;
+                return;
+            case kScale: {
+                const double mean = f.sum / n;
+                f.deviation = std::sqrt(std::max(0.0, f.squares / n - mean * mean));
+                if (!(f.deviation > 1e-9)) return Begin(kDone);  // it never moves
+                f.end = f.n;
+                return;
+            }
+            case kCentre:
+                f.mean = f.total / n;
+                f.centred = std::vector<float>(f.n);
+                f.end = f.n;
+                return;
+            case kMatch:
+                f.shortest = static_cast<std::size_t>(std::ceil(60.0 * f.fps / kMaxBpm));
+                f.longest = static_cast<std::size_t>(std::floor(60.0 * f.fps / kMinBpm));
+                f.lags = std::min(f.n - 1, 2 * f.longest + 2);
+                f.match = std::vector<float>(f.lags + 1);
+                f.at = f.shortest / 2;
+                f.end = f.lags + 1;
+                return;
+            case kTempo:
+                f.centred = {};
+                return;
+            case kPlace:
+                if (f.period <= 0) return Begin(kDone);
+                f.nearest = static_cast<std::size_t>(std::max(1L, std::lround(f.period / 2)));
+                f.farthest = static_cast<std::size_t>(std::lround(f.period * 2));
+                f.cost = std::vector<float>(f.farthest + 1);
+                for (std::size_t d = f.nearest; d <= f.farthest; ++d) {
+                    const float stretch = Log(static_cast<float>(static_cast<double>(d) / f.period));
+                    f.cost[d] = static_cast<float>(kTightness) * stretch * stretch;
+                }
+                f.score = std::vector<float>(f.n);
+                f.previous = std::vector<std::ptrdiff_t>(f.n, -1);
+                f.end = f.n;
+                return;
+            default: return;
+        }
     }
 
-    /// The onset envelope above its local mean, in units of its deviation: what both the
-    /// tempo and the beats are found in. Empty when it never moves.
-    std::vector<float> Normalised(double fps) const {
-        const std::size_t n = onset.size();
-        const auto reach = static_cast<std::size_t>(std::lround(0.25 * fps));
-        std::vector<float> out(n);
-        double sum = 0, squares = 0;
-        double near = 0;  // the sum of onset[from, to)
-        for (std::size_t i = 0, from = 0, to = 0; i < n; ++i) {
-            for (; to < std::min(n, i + reach + 1); ++to) near += onset[to];
-            for (; from + reach < i; ++from) near -= onset[from];
-            const double mean = near / static_cast<double>(to - from);
-            const double v = std::max(0.0, onset[i] - mean);
-            out[i] = static_cast<float>(v);
-            sum += v;
-            squares += v * v;
+    /// Runs the stage's items, at least one, while the budget lasts; each says what it cost,
+    /// in the steps the beat placement weighs.
+    template <class Item>
+    void Loop(long& budget, Item item) {
+        std::size_t i = finishing.at;
+        do budget -= item(i++);
+        while (i < finishing.end && budget > 0);
+        finishing.at = i;
+    }
+
+    void Run(long& budget) {
+        Finishing& f = finishing;
+        switch (f.stage) {
+            case kLocalMean:
+                return Loop(budget, [&](std::size_t i) {
+                    for (; f.to < std::min(f.n, i + f.reach + 1); ++f.to) f.near += onset[f.to];
+                    for (; f.from + f.reach < i; ++f.from) f.near -= onset[f.from];
+                    const double v = std::max(0.0, onset[i] - f.near / static_cast<double>(f.to - f.from));
+                    f.strength[i] = static_cast<float>(v);
+                    f.sum += v;
+                    f.squares += v * v;
+                    return kLocalMeanCost;
+                });
+            case kScale:
+                return Loop(budget, [&](std::size_t i) {
+                    f.strength[i] = static_cast<float>(f.strength[i] / f.deviation);
+                    f.total += f.strength[i];
+                    return kScaleCost;
+                });
+            case kCentre:
+                return Loop(budget, [&](std::size_t i) {
+                    f.centred[i] = static_cast<float>(f.strength[i] - f.mean);
+                    f.power += double{f.centred[i]} * f.centred[i];
+                    return kScaleCost;
+                });
+            case kMatch:
+                return Loop(budget, [&](std::size_t lag) {
+                    f.match[lag] = Match(f.centred, lag);
+                    return static_cast<long>((f.n - lag) / kMatchesPerStep) + 1;
+                });
+            case kTempo:
+                f.period = Period();
+                budget -= static_cast<long>(f.lags);
+                break;
+            case kPlace:
+                return Loop(budget, [&](std::size_t i) { return Place(i); });
+            default:
+                f.result = Beats();
+                budget -= static_cast<long>(f.n / kMatchesPerStep);
+                break;
         }
-        const double mean = sum / static_cast<double>(n);
-        const double deviation = std::sqrt(std::max(0.0, squares / static_cast<double>(n) - mean * mean));
-        if (!(deviation > 1e-9)) return {};
-        for (float& v : out) v = static_cast<float>(v / deviation);
-        return out;
+        ++f.at;
+    }
+
+    /// How well the envelope matches itself `lag` spectra on.
+    static float Match(const std::vector<float>& centred, std::size_t lag) {
+        // Eight running sums side by side, which the compiler makes vector code.
+        std::array<float, 8> sums{};
+        const std::size_t count = centred.size() - lag, whole = count / 8 * 8;
+        for (std::size_t i = 0; i < whole; i += 8) {
+            for (std::size_t j = 0; j < 8; ++j) sums[j] += centred[i + j] * centred[i + j + lag];
+        }
+        double sum = 0;
+        for (std::size_t i = whole; i < count; ++i) sum += centred[i] * centred[i + lag];
+        for (float part : sums) sum += part;
+        return static_cast<float>(sum / static_cast<double>(count));
     }
 
     /// The beat period in spectra: the lag at which the envelope best matches itself,
     /// weighed by how likely the tempo is; 0 when nothing repeats.
-    static double Period(const std::vector<float>& strength, double fps) {
-        const std::size_t n = strength.size();
-        double total = 0;
-        for (float v : strength) total += v;
-        const double mean = total / static_cast<double>(n);
-        std::vector<float> centred(n);
-        for (std::size_t i = 0; i < n; ++i) centred[i] = static_cast<float>(strength[i] - mean);
-        const auto shortest = static_cast<std::size_t>(std::ceil(60.0 * fps / kMaxBpm));
-        const auto longest = static_cast<std::size_t>(std::floor(60.0 * fps / kMinBpm));
-        const std::size_t lags = std::min(n - 1, 2 * longest + 2);
-        std::vector<float> match(lags + 1);
-        for (std::size_t lag = shortest / 2; lag <= lags; ++lag) {
-            // Eight running sums side by side, which the compiler makes vector code.
-            std::array<float, 8> sums{};
-            const std::size_t count = n - lag, whole = count / 8 * 8;
-            for (std::size_t i = 0; i < whole; i += 8) {
-                for (std::size_t j = 0; j < 8; ++j) sums[j] += centred[i + j] * centred[i + j + lag];
-            }
-            double sum = 0;
-            for (std::size_t i = whole; i < count; ++i) sum += centred[i] * centred[i + lag];
-            for (float part : sums) sum += part;
-            match[lag] = static_cast<float>(sum / static_cast<double>(count));
-        }
+    double Period() const {
+        const Finishing& f = finishing;
+        const std::vector<float>& match = f.match;
         auto at = [&](double lag) {  // linearly between lags
             const auto i = static_cast<std::size_t>(lag);
-            if (i + 1 > lags) return 0.0f;
+            if (i + 1 > f.lags) return 0.0f;
             const auto t = static_cast<float>(lag - static_cast<double>(i));
             return match[i] * (1 - t) + match[i + 1] * t;
         };
         double best = 0;
         float bestScore = 0;
-        for (std::size_t lag = shortest; lag <= std::min(longest, lags); ++lag) {
-            const float octaves = std::log2(60.0f * static_cast<float>(fps) / static_cast<float>(lag) / kPriorBpm) / kPriorOctaves;
+        for (std::size_t lag = f.shortest; lag <= std::min(f.longest, f.lags); ++lag) {
+            const float octaves = std::log2(60.0f * static_cast<float>(f.fps) / static_cast<float>(lag) / kPriorBpm) / kPriorOctaves;
             const float score = Exp(-0.5f * octaves * octaves) * (match[lag] + 0.5f * at(2.0 * static_cast<double>(lag)));
             if (score > bestScore) {
                 bestScore = score;
@@ -323,14 +434,12 @@ struct BeatTracker::State {
         }
         if (best == 0) return 0;
         // Noise matches itself at no lag: ~0.015 of its power, against 0.4 and more in songs.
-        double power = 0;
-        for (float v : centred) power += double{v} * v;
-        if (!(match[static_cast<std::size_t>(best)] > kMinRegularity * power / static_cast<double>(n))) return 0;
+        if (!(match[static_cast<std::size_t>(best)] > kMinRegularity * f.power / static_cast<double>(f.n))) return 0;
         // Twice as fast when the half lag repeats nearly as well: the beat, not every other one.
-        if (60.0 * fps / (best / 2) <= kMaxBpm && at(best / 2) > 0.8f * match[static_cast<std::size_t>(best)]) best /= 2;
+        if (60.0 * f.fps / (best / 2) <= kMaxBpm && at(best / 2) > 0.8f * match[static_cast<std::size_t>(best)]) best /= 2;
         // Between lags: the peak's vertex.
         const auto i = static_cast<std::size_t>(std::lround(best));
-        if (i >= 1 && i + 1 <= lags) {
+        if (i >= 1 && i + 1 <= f.lags) {
             const double l = match[i - 1], c = match[i], r = match[i + 1];
             const double curve = l - 2 * c + r;
             if (curve < 0) best = static_cast<double>(i) + std::max(-0.5, std::min(0.5, 0.5 * (l - r) / curve));
@@ -338,61 +447,58 @@ struct BeatTracker::State {
         return best;
     }
 
-    /// The beats, as spectra: the chain that lands on the most onset while keeping each
-    /// step close to the period, found by dynamic programming over every spectrum.
-    static std::vector<std::size_t> PlaceBeats(const std::vector<float>& strength, double period) {
-        const std::size_t n = strength.size();
-        const auto shortest = static_cast<std::size_t>(std::max(1L, std::lround(period / 2)));
-        const auto longest = static_cast<std::size_t>(std::lround(period * 2));
-        std::vector<float> cost(longest + 1, 0.0f);
-        for (std::size_t d = shortest; d <= longest; ++d) {
-            const float stretch = Log(static_cast<float>(static_cast<double>(d) / period));
-            cost[d] = static_cast<float>(kTightness) * stretch * stretch;
-        }
-        std::vector<float> score(n);
-        std::vector<std::ptrdiff_t> previous(n, -1);
-        for (std::size_t i = 0; i < n; ++i) {
-            float best = 0;
-            std::ptrdiff_t from = -1;
-            for (std::size_t d = shortest; d <= longest && d <= i; ++d) {
-                const float s = score[i - d] - cost[d];
-                if (from < 0 || s > best) {
-                    best = s;
-                    from = static_cast<std::ptrdiff_t>(i - d);
-                }
+    /// The best chain of beats ending at spectrum i: the one that lands on the most onset
+    /// while keeping each step close to the period (dynamic programming over every spectrum).
+    long Place(std::size_t i) {
+        Finishing& f = finishing;
+        float best = 0;
+        std::ptrdiff_t from = -1;
+        for (std::size_t d = f.nearest; d <= f.farthest && d <= i; ++d) {
+            const float s = f.score[i - d] - f.cost[d];
+            if (from < 0 || s > best) {
+                best = s;
+                from = static_cast<std::ptrdiff_t>(i - d);
             }
-            // A chain may also start here: the first beats come after whatever precedes them.
-            score[i] = strength[i] + std::max(0.0f, from >= 0 ? best : 0.0f);
-            previous[i] = from;
         }
-        // The last beat: the best-scoring spectrum within a period of the end.
-        const std::size_t tail = std::min(n, static_cast<std::size_t>(std::ceil(period)));
-        std::size_t last = n - tail;
-        for (std::size_t i = n - tail; i < n; ++i) {
-            if (score[i] > score[last]) last = i;
-        }
-        std::vector<std::size_t> beats;
-        for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(last); i >= 0; i = previous[static_cast<std::size_t>(i)]) {
-            beats.push_back(static_cast<std::size_t>(i));
-        }
-        std::reverse(beats.begin(), beats.end());
-        return beats;
+        // A chain may also start here: the first beats come after whatever precedes them.
+        f.score[i] = f.strength[i] + std::max(0.0f, from >= 0 ? best : 0.0f);
+        f.previous[i] = from;
+        return static_cast<long>(std::min(f.farthest, i) + 2 - std::min(f.nearest, i + 1));
     }
 
-    /// Drops the beats laid through silence before the music starts and after it ends
-    /// (more than 4 spectra from anything 50 dB under the mean power or louder).
-    void TrimSilentEnds(std::vector<std::size_t>& frames) const {
-        double total = 0;
-        for (float e : energy) total += e;
-        const double quiet = std::max(double{kPowerFloor}, total / static_cast<double>(energy.size()) * 1e-5);
-        std::size_t first = 0, last = energy.size();
-        while (first < last && energy[first] < quiet) ++first;
-        while (last > first && energy[last - 1] < quiet) --last;
+    /// The beats, in seconds, of the best chain that ends within a period of the end, less
+    /// those laid through silence before the music starts and after it ends (more than 4
+    /// spectra from anything 50 dB under the mean power or louder).
+    BeatAnalysis Beats() const {
+        const Finishing& f = finishing;
+        const std::size_t tail = std::min(f.n, static_cast<std::size_t>(std::ceil(f.period)));
+        std::size_t last = f.n - tail;
+        for (std::size_t i = f.n - tail; i < f.n; ++i) {
+            if (f.score[i] > f.score[last]) last = i;
+        }
+        std::vector<std::size_t> frames;
+        for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(last); i >= 0; i = f.previous[static_cast<std::size_t>(i)]) {
+            frames.push_back(static_cast<std::size_t>(i));
+        }
+        std::reverse(frames.begin(), frames.end());
+
+        const double quiet = std::max(double{kPowerFloor}, energyTotal / static_cast<double>(energy.size()) * 1e-5);
+        std::size_t first = 0, end = energy.size();
+        while (first < end && energy[first] < quiet) ++first;
+        while (end > first && energy[end - 1] < quiet) --end;
         std::size_t kept = 0;
-        for (std::size_t f : frames) {
-            if (f + 4 >= first && f < last + 4) frames[kept++] = f;
+        for (std::size_t s : frames) {
+            if (s + 4 >= first && s < end + 4) frames[kept++] = s;
         }
         frames.resize(kept);
+        if (frames.size() < 2) return {};
+
+        BeatAnalysis analysis;
+        const double secondsPerFrame = 1.0 / f.fps;
+        const double delay = (reduce - 1) / 2.0 / rate;  // the reducing sum's centre
+        for (std::size_t s : frames) analysis.beats.push_back(static_cast<double>(s) * secondsPerFrame + delay);
+        analysis.bpm = 60.0 * static_cast<double>(frames.size() - 1) / (analysis.beats.back() - analysis.beats.front());
+        return analysis;
     }
 
     double rate;
@@ -416,6 +522,9 @@ struct BeatTracker::State {
 
     std::vector<float> onset;   // per spectrum
     std::vector<float> energy;  // per spectrum, its total power
+    float loudest = 0;          // of the spectra's total powers
+    double energyTotal = 0;
+    Finishing finishing;
 };
 
 BeatTracker::BeatTracker(int sampleRate) : state_(std::make_unique<State>(sampleRate)) {}
@@ -424,7 +533,15 @@ BeatTracker::BeatTracker(BeatTracker&&) noexcept = default;
 BeatTracker& BeatTracker::operator=(BeatTracker&&) noexcept = default;
 
 void BeatTracker::Feed(std::span<const float> mono) { state_->Feed(mono); }
-BeatAnalysis BeatTracker::Finish() { return state_->Finish(); }
+bool BeatTracker::FinishStep(long budget) { return state_->FinishStep(budget); }
+double BeatTracker::FinishProgress() const { return state_->FinishProgress(); }
+BeatAnalysis BeatTracker::TakeResult() { return state_->TakeResult(); }
+
+BeatAnalysis BeatTracker::Finish() {
+    while (FinishStep(std::numeric_limits<long>::max())) {
+    }
+    return TakeResult();
+}
 
 double BeatFMeasure(std::span<const double> estimate, std::span<const double> reference, double tolerance) {
     if (estimate.empty() && reference.empty()) return 1;

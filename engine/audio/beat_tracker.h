@@ -12,10 +12,10 @@ struct BeatAnalysis {
     std::vector<double> beats;
 };
 
-/// Finds a song's tempo and beats from its samples. It is fed a slice at a time, so the work
-/// can be spread over frames or run on a worker: Feed costs what the slice lasts, and Finish
-/// does the rest (a few milliseconds a minute of audio). The same samples, in any slicing,
-/// give the same analysis. It keeps two floats per 5.8 ms of audio, never the audio.
+/// Finds a song's tempo and beats from its samples. It is fed a slice at a time, and finishes
+/// a step at a time, so the work can be spread over frames or run on a worker: Feed costs
+/// what the slice lasts, and the finishing steps do the rest (a few milliseconds a minute of
+/// audio). The same samples, in any slicing of either, give the same analysis. It keeps two floats per 5.8 ms of audio, never the audio.
 /// Tempos are looked for between 60 and 200 bpm, most likely near 120. It finds nothing in
 /// under 4 seconds, in silence or noise, or at sample rates under 8 kHz.
 class BeatTracker {
@@ -27,7 +27,15 @@ public:
 
     /// Mono samples, any number at a time.
     void Feed(std::span<const float> mono);
-    /// The analysis of everything fed so far. Leaves the tracker empty.
+    /// Analyses everything fed so far, about `budget` units of work a call (at least one; a
+    /// unit is about a nanosecond here, and a minute of audio takes ~1.6 million); false once it
+    /// is done. No Feed from the first call until TakeResult.
+    bool FinishStep(long budget);
+    /// How far the finishing steps have gone, 0 to 1.
+    double FinishProgress() const;
+    /// The analysis, once FinishStep has said it is done (empty before). Leaves the tracker empty.
+    BeatAnalysis TakeResult();
+    /// All the finishing steps at once, and the analysis.
     BeatAnalysis Finish();
 
 private:

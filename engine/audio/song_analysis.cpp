@@ -25,6 +25,11 @@ std::int16_t Quantised(float sample) {
 
 // Slices of this many frames at most, whatever a step asks for: the scratch stays small.
 constexpr long kSliceFrames = 4096;
+// The tracker's finishing work a frame of a step buys: about what reading and feeding it
+// costs (~24 ns here), so a step of finishing takes as long as a step of reading.
+constexpr long kFinishWorkPerFrame = 24;
+// Of the progress, the reading's share; the tracker's finishing work takes the rest.
+constexpr double kReadingShare = 0.9;
 
 }  // namespace
 
@@ -90,15 +95,16 @@ void SongAnalysis::Fail(SongProblem problem, std::string detail) {
 
 double SongAnalysis::Progress() const {
     if (done_) return 1;
+    if (!reader_) return kReadingShare + (0.99 - kReadingShare) * tracker_->FinishProgress();
     if (claimed_ <= 0) return 0;
-    // The claim may fall short of what decodes: held under 1 until the end.
-    return std::min(0.99, static_cast<double>(song_.frames) / static_cast<double>(claimed_));
+    // The claim may fall short of what decodes: held at the reading's share until the end.
+    return kReadingShare * std::min(1.0, static_cast<double>(song_.frames) / static_cast<double>(claimed_));
 }
 
 bool SongAnalysis::Step(long frames) {
     if (done_) return false;
     const int channels = song_.channels;
-    while (frames > 0) {
+    while (reader_ && frames > 0) {
         const long want = std::min(frames, kSliceFrames);
         const long got = reader_->Read(std::span<float>(slice_.data(), static_cast<std::size_t>(want * channels)));
         if (const std::string failed = reader_->Failed(); !failed.empty()) {
@@ -106,8 +112,9 @@ bool SongAnalysis::Step(long frames) {
             return false;
         }
         if (got <= 0) {
-            Finish();
-            return false;
+            EndOfAudio();
+            if (done_) return false;
+            break;
         }
         for (long f = 0; f < got; ++f) {
             float sum = 0;
@@ -129,10 +136,16 @@ bool SongAnalysis::Step(long frames) {
             return false;
         }
     }
-    return true;
+    if (reader_) return true;
+    // The tracker's finishing work, with what is left of the step (within reason: no overflow).
+    if (tracker_->FinishStep(std::min(frames, kSliceFrames * 1024) * kFinishWorkPerFrame)) return true;
+    song_.beats = tracker_->TakeResult();
+    tracker_.reset();
+    done_ = true;
+    return false;
 }
 
-void SongAnalysis::Finish() {
+void SongAnalysis::EndOfAudio() {
     if (song_.frames == 0) {
         Fail(SongProblem::DoesNotDecode, "it holds no audio");
         return;
@@ -148,10 +161,7 @@ void SongAnalysis::Finish() {
     }
     const double samples = static_cast<double>(song_.frames) * song_.channels;
     song_.rmsDb = static_cast<float>(10.0 * std::log10(std::max(sumSquares_ / samples, 1e-12)));
-    song_.beats = tracker_->Finish();
-    tracker_.reset();
     reader_.reset();
-    done_ = true;
 }
 
 }  // namespace engine

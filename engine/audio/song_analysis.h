@@ -51,8 +51,9 @@ public:
     SongAnalysis(SongAnalysis&&) noexcept;
     SongAnalysis& operator=(SongAnalysis&&) noexcept;
 
-    /// Decodes and analyses up to `frames` more frames; false once finished (then Problem()
-    /// and Result() hold the outcome).
+    /// Decodes and analyses up to `frames` more frames, and once all are read, does as much
+    /// of the rest of the analysis as those would have cost; false once finished (then
+    /// Problem() and Result() hold the outcome).
     bool Step(long frames);
     bool Done() const { return done_; }
     /// How far it has gone, 0 to 1, by the length the file claims.
@@ -64,7 +65,9 @@ public:
 
 private:
     void Fail(SongProblem problem, std::string detail);
-    void Finish();
+    /// Checks the limits once everything is read, and lets the reader go: the tracker's
+    /// finishing work follows.
+    void EndOfAudio();
 
     std::unique_ptr<AudioFileReader> reader_;
     std::unique_ptr<BeatTracker> tracker_;

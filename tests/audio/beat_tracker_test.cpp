@@ -48,7 +48,9 @@ std::vector<float> WhiteNoise(std::size_t count, float deviation, std::uint32_t 
     return samples;
 }
 
-engine::BeatAnalysis TrackInSlices(int rate, const std::vector<float>& samples, const std::vector<std::size_t>& slices) {
+/// Fed in slices of `slices` (repeated), and finished `finishBudget` at a time.
+engine::BeatAnalysis TrackInSlices(int rate, const std::vector<float>& samples, const std::vector<std::size_t>& slices,
+                                   long finishBudget) {
     engine::BeatTracker tracker(rate);
     std::size_t at = 0;
     for (std::size_t k = 0; at < samples.size(); ++k) {
@@ -56,7 +58,9 @@ engine::BeatAnalysis TrackInSlices(int rate, const std::vector<float>& samples, 
         tracker.Feed(std::span<const float>(samples).subspan(at, n));
         at += n;
     }
-    return tracker.Finish();
+    while (tracker.FinishStep(finishBudget)) {
+    }
+    return tracker.TakeResult();
 }
 
 engine::BeatAnalysis Track(int rate, const std::vector<float>& samples) {
@@ -129,16 +133,17 @@ struct SlicingCase {
     std::string name;
     int rate;
     std::vector<std::size_t> slices;  // lengths, repeated
+    long finishBudget = std::numeric_limits<long>::max();
 };
 
 class BeatTrackerSlicing : public ::testing::TestWithParam<SlicingCase> {};
 
-TEST_P(BeatTrackerSlicing, GivesWhatOneFeedOfEverythingGives) {
+TEST_P(BeatTrackerSlicing, GivesWhatOneFeedOfEverythingAndOneFinishGive) {
     const SlicingCase& c = GetParam();
     const std::vector<float> samples = NoisyClicks(c.rate);
     const engine::BeatAnalysis whole = Track(c.rate, samples);
     ASSERT_FALSE(whole.beats.empty());
-    const engine::BeatAnalysis sliced = TrackInSlices(c.rate, samples, c.slices);
+    const engine::BeatAnalysis sliced = TrackInSlices(c.rate, samples, c.slices, c.finishBudget);
     EXPECT_EQ(sliced.bpm, whole.bpm);
     EXPECT_EQ(sliced.beats, whole.beats);
 }
@@ -147,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(BeatTracker, BeatTrackerSlicing,
                          ::testing::Values(SlicingCase{"OneSampleAtATime", 44100, {1}},
                                            SlicingCase{"OddSlices", 44100, {3, 127, 129, 1, 4097}},
                                            SlicingCase{"AudioCallbackSized", 48000, {512, 1024}},
-                                           SlicingCase{"WholeSecondsAtAnOddRate", 22050, {22050}}),
+                                           SlicingCase{"WholeSecondsAtAnOddRate", 22050, {22050}},
+                                           SlicingCase{"FinishedOneUnitAtATime", 44100, {4096}, 1},
+                                           SlicingCase{"FinishedInOddSteps", 48000, {4096}, 997},
+                                           SlicingCase{"FinishedAsABrowserStepWould", 44100, {22050}, 22050 * 24}),
                          [](const ::testing::TestParamInfo<SlicingCase>& param) { return param.param.name; });
 
 TEST(BeatTracker, FinishLeavesItEmptyForTheNextSong) {
@@ -175,6 +183,7 @@ TEST_P(BeatTrackerNothing, FindsNoBeatsAndNoTempo) {
     const engine::BeatAnalysis found = Track(c.rate, c.samples);
     EXPECT_TRUE(found.beats.empty());
     EXPECT_EQ(found.bpm, 0.0);
+    EXPECT_TRUE(TrackInSlices(c.rate, c.samples, {4096}, 1).beats.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BeatTracker, BeatTrackerNothing,

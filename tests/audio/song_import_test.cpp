@@ -156,7 +156,8 @@ TEST_F(SongImportFiles, TheHashIsOfTheAudioNotOfTheFileOrHowItWasRead) {
     ASSERT_TRUE(WriteSoundFile(dir / "slower.wav", kWav16, 48000, 2, tune));
     ASSERT_TRUE(WriteSoundFile(dir / "quieter.wav", kWav16, 44100, 2, TestTune(22, 44100, 2, 120, 0.4f)));
 
-    const std::uint64_t wav = Analyse(dir / "a.wav").Result().hash;
+    const engine::SongAnalysis whole = Analyse(dir / "a.wav");
+    const std::uint64_t wav = whole.Result().hash;
     struct Case {
         const char* label;
         fs::path file;
@@ -176,7 +177,27 @@ TEST_F(SongImportFiles, TheHashIsOfTheAudioNotOfTheFileOrHowItWasRead) {
         const engine::SongAnalysis analysis = Analyse(c.file, c.slice);
         ASSERT_EQ(analysis.Problem(), SongProblem::None) << analysis.Detail();
         EXPECT_EQ(analysis.Result().hash == wav, c.same);
+        if (c.same) {
+            EXPECT_EQ(analysis.Result().beats.beats, whole.Result().beats.beats);
+        }
     }
+}
+
+// The beats are found after the last sample is read, a step at a time too: the bar keeps
+// filling through them.
+TEST_F(SongImportFiles, ProgressRisesEveryStepToTheEnd) {
+    const fs::path file = dir / "tune.wav";
+    ASSERT_TRUE(WriteSoundFile(file, kWav16, 44100, 2, TestTune(25, 44100, 2)));
+    std::string error;
+    engine::SongAnalysis analysis(engine::OpenSoundFile(file, error), error);
+    std::vector<double> seen;
+    while (analysis.Step(4096)) seen.push_back(analysis.Progress());
+    ASSERT_EQ(analysis.Problem(), SongProblem::None) << analysis.Detail();
+    EXPECT_FALSE(analysis.Result().beats.beats.empty());
+    ASSERT_GT(seen.size(), 2u);
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << "step " << i;
+    EXPECT_LT(seen.back(), 1.0);
+    EXPECT_EQ(analysis.Progress(), 1.0);
 }
 
 TEST_F(SongImportFiles, TheStreamPlaysTheFileAsDecodedThenStartsAgain) {
