@@ -1,5 +1,6 @@
 #include "services/my_songs.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,15 @@ std::string CopyExtension(std::string_view source) {
     return ext;
 }
 
+/// Makes what was written to `file` durable; false, with `error` saying why.
+bool SyncFile(const fs::path& file, std::string& error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (!synced) error = std::generic_category().message(errno);
+    if (fd >= 0) ::close(fd);
+    return synced;
+}
+
 /// Writes `bytes` to `file` whole or not at all: a temporary file, flushed, renamed over it.
 bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& error) {
     const fs::path temp = file.string() + ".tmp." + std::to_string(::getpid());
@@ -236,13 +246,16 @@ public:
         fs::create_directories(folder_, ec);
         const fs::path part = folder_ / (file + ".part");
         fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(part, folder_ / file, ec);
-        if (ec) {
+        if (ec) error = ec.message();
+        // On disc before it takes its name: a crash never leaves a torn copy the list names.
+        bool kept = !ec && SyncFile(part, error);
+        if (kept) fs::rename(part, folder_ / file, ec);
+        if (kept && ec) {
             error = ec.message();
-            fs::remove(part, ec);
-            return false;
+            kept = false;
         }
-        return true;
+        if (!kept) fs::remove(part, ec);
+        return kept;
     }
 
     std::string PathOf(const std::string& file) const override { return (folder_ / file).string(); }
