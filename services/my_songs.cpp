@@ -1,5 +1,6 @@
 #include "services/my_songs.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,6 +130,15 @@ std::string CopyExtension(const fs::path& source) {
 }
 
 /// Writes `bytes` to `file` whole or not at all: a temporary file, flushed, renamed over it.
+/// Makes what was written to `file` durable; false, with `error` saying why.
+bool SyncFile(const fs::path& file, std::string& error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (!synced) error = std::generic_category().message(errno);
+    if (fd >= 0) ::close(fd);
+    return synced;
+}
+
 bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& error) {
     const fs::path temp = file.string() + ".tmp." + std::to_string(::getpid());
     std::FILE* out = std::fopen(temp.c_str(), "wb");
@@ -312,9 +322,15 @@ struct MySongs::Job {
         const std::string file = HashText(hash) + "." + CopyExtension(source);
         const fs::path part = folder / (file + ".part");
         fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(part, folder / file, ec);
-        if (ec) {
+        if (ec) copyError = ec.message();
+        // On disc before it takes its name: a crash never leaves a torn copy the list names.
+        bool kept = !ec && SyncFile(part, copyError);
+        if (kept) fs::rename(part, folder / file, ec);
+        if (kept && ec) {
             copyError = ec.message();
+            kept = false;
+        }
+        if (!kept) {
             fs::remove(part, ec);
             return;
         }
