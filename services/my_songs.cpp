@@ -129,7 +129,6 @@ std::string CopyExtension(const fs::path& source) {
     return ext;
 }
 
-/// Writes `bytes` to `file` whole or not at all: a temporary file, flushed, renamed over it.
 /// Makes what was written to `file` durable; false, with `error` saying why.
 bool SyncFile(const fs::path& file, std::string& error) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -139,6 +138,7 @@ bool SyncFile(const fs::path& file, std::string& error) {
     return synced;
 }
 
+/// Writes `bytes` to `file` whole or not at all: a temporary file, flushed, renamed over it.
 bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& error) {
     const fs::path temp = file.string() + ".tmp." + std::to_string(::getpid());
     std::FILE* out = std::fopen(temp.c_str(), "wb");
