@@ -154,7 +154,8 @@ bool SdlPlatform::PumpEvents(World& world) {
                 running = false;
                 break;
             case WindowRequest::Close: {
-                const double now = WallSeconds();
+                // On the clock the toast counts down on: a press while it still shows quits.
+                const double now = world.Time().unscaledTime;
                 if (now - lastClose_ < kCloseAgainWindow) {
                     running = false;
                 } else {
