@@ -15,7 +15,8 @@ struct BeatAnalysis {
 /// Finds a song's tempo and beats from its samples. It is fed a slice at a time, and finishes
 /// a step at a time, so the work can be spread over frames or run on a worker: Feed costs
 /// what the slice lasts, and the finishing steps do the rest (a few milliseconds a minute of
-/// audio). The same samples, in any slicing of either, give the same analysis. It keeps two floats per 5.8 ms of audio, never the audio.
+/// audio). The same samples, in any slicing of either, give the same analysis. It keeps two
+/// floats per 5.8 ms of audio, never the audio.
 /// Tempos are looked for between 60 and 200 bpm, most likely near 120. It finds nothing in
 /// under 4 seconds, in silence or noise, or at sample rates under 8 kHz.
 class BeatTracker {
