@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/thread_cpu.h"
 #include "content/song_catalogue.h"
 #include "content/synth/song.h"
 #include "content/synth/song_peaks.h"
@@ -52,11 +52,7 @@ void AddNoise(std::vector<float>& signal, double snrDb, std::uint32_t seed) {
 }
 
 /// The CPU time this thread has used: the analyses are timed on threads that share the machine.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+double ThreadSeconds() { return hop::bench::ThreadCpuMs() / 1e3; }
 
 engine::BeatAnalysis Track(const std::vector<float>& mono, int rate) {
     engine::BeatTracker tracker(rate);

@@ -2,24 +2,16 @@
 // What the benchmarks that draw share: an offscreen GL context with a renderer, and the CPU
 // time of the calling thread.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/thread_cpu.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/offscreen_gl_context.h"
 
 namespace hop::bench {
-
-/// CPU milliseconds this thread has run: a frame's own work, the driver's compiles on this
-/// thread included, without the rasteriser's threads or the time the machine gave to others.
-inline double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
 
 /// A context and a renderer for the world's screen, or a skip with the reason.
 struct GlTarget {

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/thread_cpu.h"
 #include "content/my_songs_content.h"
 #include "content/scenes.h"
 #include "content/song_catalogue.h"
@@ -187,12 +187,6 @@ private:
     long at_ = 0;
 };
 
-double ThreadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
-}
-
 // The longest single Step of an import, in this thread's CPU time (so that other work on the
 // machine does not count), for songs of range(0) minutes stepped range(1) frames at a time:
 // the browser's half second (22050) and the headless default (441000). Also the mean step.
@@ -204,9 +198,9 @@ void BM_ImportWorstStep(benchmark::State& state) {
     for (auto _ : state) {
         engine::SongAnalysis analysis(std::make_unique<LoopedSongReader>(song, minutes));
         for (bool more = true; more;) {
-            const double t0 = ThreadMs();
+            const double t0 = hop::bench::ThreadCpuMs();
             more = analysis.Step(framesPerStep);
-            const double ms = ThreadMs() - t0;
+            const double ms = hop::bench::ThreadCpuMs() - t0;
             worstMs = std::max(worstMs, ms);
             totalMs += ms;
             ++steps;
