@@ -64,8 +64,9 @@ struct Game {
     int frames = 0;
 };
 
-// One frame a screen refresh, on the browser's animation frames (web/animation_frames.js says
-// why not emscripten's main loop); false ends the loop.
+// One frame a screen refresh, on the browser's animation frames rather than emscripten's main
+// loop, whose Browser library (full screen, pointer lock, file preloading) the page does without;
+// false ends the loop.
 EM_BOOL Frame(double /*refreshTime*/, void* arg) {
     auto* game = static_cast<Game*>(arg);
     const double begin = emscripten_get_now();

@@ -102,6 +102,41 @@ async function songPlayControl(page) {
   throw new Error('no song with a play control on the list');
 }
 
+/// What the page sends to the speakers, tapped before it loads: every node joined to an audio
+/// context's output feeds an analyser too.
+async function listenToSound(context) {
+  await context.addInitScript(() => {
+    const join = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      if (target instanceof AudioDestinationNode) {
+        const audio = target.context;
+        if (!audio.hopTap) {
+          audio.hopTap = audio.createAnalyser();
+          audio.hopTap.fftSize = 2048;
+          (window.hopTaps ||= []).push(audio.hopTap);
+        }
+        join.call(this, audio.hopTap);
+      }
+      return join.call(this, target, ...rest);
+    };
+  });
+}
+
+/// The loudness (RMS) of the last 2048 samples heard, read `count` times `ms` apart.
+const loudness = (page, count, ms) => page.evaluate(async ([count, ms]) => {
+  const levels = [], samples = new Float32Array(2048);
+  for (let i = 0; i < count; ++i) {
+    let sum = 0;
+    for (const tap of window.hopTaps || []) {
+      tap.getFloatTimeDomainData(samples);
+      for (const x of samples) sum += x * x;
+    }
+    levels.push(Math.sqrt(sum / samples.length));
+    await new Promise((ok) => setTimeout(ok, ms));
+  }
+  return levels;
+}, [count, ms]);
+
 /// From the menu into a run, started with a tap on the start control.
 async function startRun(page, cdp) {
   await tapOn(page, cdp, await songPlayControl(page));
@@ -203,6 +238,7 @@ try {
   // --- a first visit: start-up, menu, a run without steering ------------------------------
   {
     const { context, page, cdp, errors } = await openPhone();
+    await listenToSound(context);
     const navigated = Date.now();
     await page.goto(address);
     await waitStarted(page);
@@ -222,6 +258,25 @@ try {
 
     await startRun(page, cdp);
     await shot(page, '3_run');
+    // The song is heard from the run's start, without a break.
+    const levels = await loudness(page, 30, 40);
+    const quiet = levels.filter((level) => level < 0.01).length;
+    check(quiet <= 3, `the song is heard through the run's first second (RMS ${levels.map((l) => l.toFixed(3)).join(' ')})`);
+    // The phone's home button and back again: the page hears it as the browser tells it.
+    const showPage = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await showPage(true);
+    await page.waitForTimeout(300);
+    const away = await loudness(page, 5, 40);
+    check(away.every((level) => level < 0.001), `the page hidden, it is silent (RMS ${away.map((l) => l.toFixed(3)).join(' ')})`);
+    await showPage(false);
+    await page.waitForTimeout(300);
+    const back = await loudness(page, 30, 40);
+    check(back.filter((level) => level < 0.01).length <= 3,
+          `shown again, the song goes on (RMS ${back.map((l) => l.toFixed(3)).join(' ')})`);
     const unsteered = await playUntilDeath(page, cdp, false, 120);
     console.log(`without steering the run ends at ${unsteered.state.score}`);
     check(unsteered.state.gameState === 'Revive' || unsteered.state.gameState === 'Playing', 'the run without steering ran');

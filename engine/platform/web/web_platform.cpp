@@ -24,19 +24,12 @@ engine::WebPlatform* page = nullptr;
 }  // namespace
 
 // clang-format off
-// Browsers start sound suspended until a gesture: resume every context from inside one.
+// Browsers start sound suspended until a gesture: resume it from inside one. (WebAl is the
+// page's OpenAL, engine/platform/web/openal.js.)
 EM_JS(int, hop_resume_audio, (), {
-    let running = 0;
-    if (typeof AL !== "undefined" && AL.contexts) {
-        for (const id in AL.contexts) {
-            const c = AL.contexts[id];
-            if (c && c.audioCtx) {
-                if (c.audioCtx.state !== "running") c.audioCtx.resume();
-                running = 1;
-            }
-        }
-    }
-    return running;
+    const audio = WebAl.audio;
+    if (audio && audio.state !== "running") audio.resume();
+    return audio ? 1 : 0;
 });
 
 // The phone"s back gesture (and the browser"s back button) would leave the page: an entry
@@ -48,14 +41,8 @@ EM_JS(void, hop_trap_back, (), {
         Module["_hop_web_back"]();
     });
     window.addEventListener("pagehide", () => Module["_hop_web_hidden"](1));
-    // The sound's state for the browser tests: each context's, as the page sees it.
-    Module["hopAudioStates"] = () => {
-        const states = [];
-        if (typeof AL !== "undefined" && AL.contexts) {
-            for (const id in AL.contexts) if (AL.contexts[id]) states.push(AL.contexts[id].audioCtx.state);
-        }
-        return states;
-    };
+    // The sound's state for the browser tests, as the page sees it.
+    Module["hopAudioStates"] = () => (WebAl.audio ? [WebAl.audio.state] : []);
     Module["hopNote"] = (text) => {
         const n = lengthBytesUTF8(text) + 1, p = _malloc(n);
         stringToUTF8(text, p, n);
