@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/component.h"
 #include "engine/core/file_io.h"
 #include "engine/core/json_text.h"
@@ -74,12 +78,25 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 
 // --- clocks ----------------------------------------------------------------------------------
 
+#ifdef __EMSCRIPTEN__
+// The page asks the browser's own calendar: the C library's zone code and the JavaScript behind
+// it would weigh more in the download, for the same answer. Minutes east of UTC at the moment;
+// 0 outside the dates JavaScript can hold.
+EM_JS(double, hop_zone_minutes, (double unixMs), { return -new Date(unixMs).getTimezoneOffset() || 0; });
+
+std::int64_t SystemLocalOffsetTicks(std::int64_t utcTicks) {
+    constexpr std::int64_t kTicksPerMs = kTicksPerSecond / 1000;
+    const double minutes = hop_zone_minutes(static_cast<double>(FloorDiv(utcTicks - kUnixEpochTicks, kTicksPerMs)));
+    return static_cast<std::int64_t>(minutes) * 60 * kTicksPerSecond;
+}
+#else
 std::int64_t SystemLocalOffsetTicks(std::int64_t utcTicks) {
     const std::time_t seconds = static_cast<std::time_t>(FloorDiv(utcTicks - kUnixEpochTicks, kTicksPerSecond));
     std::tm local{};
     if (!localtime_r(&seconds, &local)) return 0;  // outside the C library's range: call it UTC
     return static_cast<std::int64_t>(local.tm_gmtoff) * kTicksPerSecond;
 }
+#endif
 
 std::int64_t SystemWallClock::UtcNowTicks() const {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
