@@ -230,8 +230,8 @@ async function playMySong(page, cdp, number) {
   await waitFor(page, (s) => s.state.gameState === 'Playing', 'the run under way', 5);
   const readAt = () => page.evaluate(() => Module.hopSongHeard());
   const before = await readAt();
-  await page.waitForTimeout(1500);
-  return { before, after: await readAt() };
+  const levels = await loudness(page, 30, 50);
+  return { before, after: await readAt(), levels };
 }
 
 try {
@@ -360,6 +360,7 @@ try {
   // --- the player's own song through the file picker, kept for the next visit --------------
   {
     const { context, page, cdp, errors } = await openPhone();
+    await listenToSound(context);
     await page.goto(address);
     await waitStarted(page);
     await tap(page, cdp, 195, 300);
@@ -406,6 +407,8 @@ try {
 
     const heard = await playMySong(page, cdp, 1000);
     check(heard.after > heard.before, 'the run plays the imported song from the samples the browser decoded');
+    check(heard.levels.filter((level) => level < 0.01).length <= 3,
+          `the imported song is heard (RMS ${heard.levels.map((l) => l.toFixed(3)).join(' ')})`);
     await shot(page, '13_my_song_run');
 
     // The next visit: the song comes back from the browser's storage and plays again.
