@@ -102,6 +102,19 @@ async function songPlayControl(page) {
   throw new Error('no song with a play control on the list');
 }
 
+/// Loads the page (or loads it again) and taps through the start-up scene to the menu.
+async function openMenu(page, cdp, again = false) {
+  await (again ? page.reload() : page.goto(address));
+  await waitStarted(page);
+  await tap(page, cdp, 195, 300);
+  return waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+}
+
+/// A browser whose `store` (localStorage, indexedDB) refuses the page, as a locked-down one does.
+const refuseStorage = (context, store) => context.addInitScript((store) => {
+  Object.defineProperty(window, store, { get() { throw new DOMException('refused', 'SecurityError'); } });
+}, store);
+
 /// What the page sends to the speakers, tapped before it loads: every node joined to an audio
 /// context's output feeds an analyser too.
 async function listenToSound(context) {
@@ -298,10 +311,7 @@ try {
                              size: picture ? [picture.width, picture.height] : null };
       };
     });
-    await page.goto(address);
-    await waitStarted(page);
-    await tap(page, cdp, 195, 300);
-    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await openMenu(page, cdp);
     await page.waitForTimeout(500);
     await startRun(page, cdp);
     const steered = await playUntilDeath(page, cdp, true, 40);
@@ -345,10 +355,7 @@ try {
 
     // --- offline, after this first visit ----------------------------------------------
     await context.setOffline(true);
-    await page.reload();
-    await waitStarted(page);
-    await tap(page, cdp, 195, 300);
-    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu, offline', 12);
+    await openMenu(page, cdp, true);
     await startRun(page, cdp);
     check(true, 'offline, the page loads and a run starts');
     await shot(page, '7_offline_run');
@@ -361,10 +368,7 @@ try {
   {
     const { context, page, cdp, errors } = await openPhone();
     await listenToSound(context);
-    await page.goto(address);
-    await waitStarted(page);
-    await tap(page, cdp, 195, 300);
-    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await openMenu(page, cdp);
     await page.waitForTimeout(500);
     check(await openMySongs(page, cdp), 'the My songs list shows its Add song button');
     await shot(page, '9_my_songs_empty');
@@ -412,10 +416,7 @@ try {
     await shot(page, '13_my_song_run');
 
     // The next visit: the song comes back from the browser's storage and plays again.
-    await page.reload();
-    await waitStarted(page);
-    await tap(page, cdp, 195, 300);
-    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await openMenu(page, cdp, true);
     await page.waitForTimeout(500);
     await openMySongs(page, cdp);
     const back = await where(page, `${kMyList}/1000`);
@@ -433,10 +434,7 @@ try {
         t.oncomplete = () => { open.result.close(); done(); };
       };
     }));
-    await page.reload();
-    await waitStarted(page);
-    await tap(page, cdp, 195, 300);
-    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await openMenu(page, cdp, true);
     await page.waitForTimeout(500);
     await openMySongs(page, cdp);
     await tapOn(page, cdp, `${kMyList}/1000/LevelPlayButton`);
@@ -452,13 +450,8 @@ try {
   // --- a browser whose storage keeps no songs: the song plays this visit, and says so -------
   {
     const { context, page, cdp, errors } = await openPhone();
-    await context.addInitScript(() => {
-      Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });
-    });
-    await page.goto(address);
-    await waitStarted(page);
-    await tap(page, cdp, 195, 300);
-    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await refuseStorage(context, 'indexedDB');
+    await openMenu(page, cdp);
     await page.waitForTimeout(500);
     await openMySongs(page, cdp);
     await pickSong(page, cdp, 'Kept Nowhere.wav', 30);
@@ -481,9 +474,7 @@ try {
   // --- a browser that refuses storage: the game plays and says so ------------------------
   {
     const { context, page, cdp, errors } = await openPhone();
-    await context.addInitScript(() => {
-      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
-    });
+    await refuseStorage(context, 'localStorage');
     await page.goto(address);
     await waitStarted(page);
     const said = await waitFor(page, (s) => s.state.toast !== 'Tap to start', 'the storage notice', 5);
