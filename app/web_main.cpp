@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/json_writer.h"
+#include "app/web_my_songs.h"
 #include "app/web_page_probe.h"
 #include "content/scenes.h"
 #include "engine/core/frame_driver.h"
@@ -69,6 +70,7 @@ struct Game {
 EM_BOOL Frame(double /*refreshTime*/, void* arg) {
     auto* game = static_cast<Game*>(arg);
     const double begin = emscripten_get_now();
+    hop::app::WebMySongs::Frame(game->world);
     const bool going = engine::RunFrame(game->world, *game->platform, game->driver);
     game->frameMs[static_cast<std::size_t>(game->frames++) % game->frameMs.size()] =
         static_cast<float>(emscripten_get_now() - begin);
@@ -92,17 +94,20 @@ EMSCRIPTEN_KEEPALIVE const char* hop_web_state() {
     page->answer = page->probe.State();
     return page->answer.c_str();
 }
-/// The main thread's time of the frames since the last call: their count, median and worst.
+/// The main thread's time of the frames since the last call: their count, median, worst and sum.
 EMSCRIPTEN_KEEPALIVE const char* hop_web_frame_times() {
     const int n = std::min<int>(page->frames, static_cast<int>(page->frameMs.size()));
     std::vector<float> times(page->frameMs.begin(), page->frameMs.begin() + n);
     // At most 600 a call: the small sort serves, and weighs less in the download than std::sort.
     engine::StableSmallSort(times.begin(), times.end(), std::less<float>());
+    float total = 0;
+    for (float ms : times) total += ms;
     page->answer = hop::app::JsonWriter()
                        .BeginObject()
                        .Int("frames", page->frames)
                        .Number("medianMs", n ? static_cast<double>(times[static_cast<std::size_t>(n / 2)]) : 0.0)
                        .Number("worstMs", n ? static_cast<double>(times.back()) : 0.0)
+                       .Number("totalMs", static_cast<double>(total))
                        .EndObject()
                        .Text();
     page->frames = 0;
@@ -130,6 +135,7 @@ int main() {
     const double seed = hop_page_seed();
     game->world.Rng().Seed(static_cast<std::uint64_t>(seed > 0 ? seed : emscripten_get_now() * 1000.0));
     hop::content::Install(game->world);
+    hop::app::WebMySongs::Start(game->world, *game->platform);
     game->world.LoadSceneNow(0);
     hop_page_expose();
     emscripten_request_animation_frame_loop(Frame, game);

@@ -232,6 +232,15 @@ void BuildLibrary(World& w, mainMenu& menu, SceneObject* panel) {
     hint->color = kQuiet;
     mine->emptyHint = &hint->Object();
     hint->Object().SetActive(false);
+    // Where nothing can be dropped on a window (the browser), a button beside the list opens
+    // the file chooser; the platform answers its tap within the tap itself.
+    if (SongPickerOffered()) {
+        hint->text = "Tap Add song to play to your own music";
+        engine::Button* add = AddButton(w, "AddSongBtn", panel, kTop, {390, -1770}, {230, 64}, kAccent,
+                                        "UI/ButtonWide", "Add song", [] {});
+        mine->picker = &add->Object();
+        add->Object().SetActive(false);
+    }
     mine->AddMissingEntries();
 #else
     (void)mySongs;

@@ -49,10 +49,8 @@ int PickMySongTheme(double bpm, float rmsDb) {
     return best;
 }
 
-void RegisterMySong(engine::World& world, const MySong& song, const std::filesystem::path& folder,
-                    const engine::AudioFileOpener& open) {
+void RegisterMySong(engine::World& world, const MySong& song, std::string file, const engine::AudioFileOpener& open) {
     std::string path = "Songs/" + std::to_string(song.number);
-    const std::filesystem::path file = folder / song.file;
     const long frames = song.frames;
     const int rate = song.sampleRate, channels = song.channels;
     const auto seconds = static_cast<float>(song.Seconds());
@@ -71,16 +69,37 @@ void RegisterMySong(engine::World& world, const MySong& song, const std::filesys
     RegisterSongTheme(world.Assets(), song.number, std::clamp(song.theme, 0, kSongCount - 1));
 }
 
-MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, bool worker) {
+namespace {
+
+MySongs& Attach(engine::World& world, engine::AudioFileOpener open, std::shared_ptr<SongShelf> shelf, bool worker,
+                long framesPerStep) {
     MySongs::Options options;
-    options.folder = world.DataFolder() / kMySongsFolder;
+    options.shelf = std::move(shelf);
     options.open = open;
     options.worker = worker;
+    if (framesPerStep > 0) options.framesPerStep = framesPerStep;
     options.pickTheme = PickMySongTheme;
-    const std::filesystem::path folder = options.folder;
-    options.registerSong = [folder, open](engine::World& w, const MySong& song) { RegisterMySong(w, song, folder, open); };
+    options.registerSong = [shelf = options.shelf, open](engine::World& w, const MySong& song) {
+        RegisterMySong(w, song, shelf->PathOf(song.file), open);
+    };
     return MySongs::Attach(world, std::move(options));
 }
+
+bool songPickerOffered = false;
+
+}  // namespace
+
+MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, bool worker) {
+    return Attach(world, std::move(open), MakeFolderShelf(world.DataFolder() / kMySongsFolder), worker, 0);
+}
+
+MySongs& InstallMySongs(engine::World& world, engine::AudioFileOpener open, std::shared_ptr<SongShelf> shelf,
+                        long framesPerStep) {
+    return Attach(world, std::move(open), std::move(shelf), false, framesPerStep);
+}
+
+void OfferSongPicker(bool offered) { songPickerOffered = offered; }
+bool SongPickerOffered() { return songPickerOffered; }
 
 #if HOP_MY_SONGS
 int ThemeLookOf(int song) {

@@ -25,6 +25,7 @@ void MySongsList::AddMissingEntries() {
 void MySongsList::Update() {
     const MySongs* library = MySongs::Instance;
     if (emptyHint && list) emptyHint->SetActive(list->ActiveSelf() && list->GetTransform().ChildCount() == 0);
+    if (picker && list) picker->SetActive(list->ActiveSelf());
     if (!library || library->Version() == seenVersion_) return;
     AddMissingEntries();
     if (pager) pager->Refresh();

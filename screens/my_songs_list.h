@@ -25,6 +25,8 @@ public:
     SongPager* pager = nullptr;
     int tab = 0;  ///< the list's tab in the genre tabs
     engine::SceneObject* emptyHint = nullptr;
+    /// Shown with the list: the button that brings in a song, where there is one.
+    engine::SceneObject* picker = nullptr;
 
     /// Adds the entries of songs that have none yet; called by the builder as well.
     void AddMissingEntries();

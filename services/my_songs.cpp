@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/core/file_io.h"
 #include "engine/core/number_text.h"
@@ -47,12 +48,33 @@ std::vector<std::string_view> Split(std::string_view line, char separator) {
     }
 }
 
-template <class T>
-bool ReadNumber(std::string_view text, T& value, int base = 10) {
+/// Digits in `base` (10 or 16, either case) and nothing else, at most `limit`.
+bool ReadDigits(std::string_view text, unsigned base, std::uint64_t limit, std::uint64_t& value) {
     if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [stop, ec] = std::from_chars(text.data(), end, value, base);
-    return ec == std::errc() && stop == end;
+    value = 0;
+    for (char c : text) {
+        const unsigned digit = c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
+                               : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
+                               : c >= 'A' && c <= 'F' ? static_cast<unsigned>(c - 'A' + 10)
+                                                      : base;
+        if (digit >= base || value > (limit - digit) / base) return false;
+        value = value * base + digit;
+    }
+    return true;
+}
+
+/// A whole field as a number of type T: an optional '-' for a signed T, then digits; false for
+/// anything else and for a number T cannot hold. One reader for every field keeps the page's
+/// build from carrying a parser for each type.
+template <class T>
+bool ReadNumber(std::string_view text, T& value, unsigned base = 10) {
+    const bool negative = std::is_signed_v<T> && !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const auto most = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    std::uint64_t magnitude = 0;
+    if (!ReadDigits(text, base, negative ? most + 1 : most, magnitude)) return false;
+    value = negative ? static_cast<T>(0 - magnitude) : static_cast<T>(magnitude);
+    return true;
 }
 
 /// A name inside the folder and nothing else: no separators, not "." or "..".
@@ -118,10 +140,28 @@ bool ParseLine(std::string_view line, MySong& song, std::string& problem) {
 
 // --- the copy --------------------------------------------------------------------------------
 
+// A source is named as the player's platform handed it over: a path with '/' between its
+// parts, or a name alone. Its name and extension are read off the text, which keeps the
+// browser's build free of the file system library.
+
+/// The last part of `path` ("Run.mp3").
+std::string_view FileNameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+/// Where the name's extension starts, at its last dot; npos for none (".bashrc" has none).
+std::size_t ExtensionAt(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == 0 || name == ".." ? std::string_view::npos : dot;
+}
+
 /// The source's extension, lower case, letters and digits only ("mp3"); "audio" without one.
-std::string CopyExtension(const fs::path& source) {
+std::string CopyExtension(std::string_view source) {
+    const std::string_view name = FileNameOf(source);
+    const std::size_t dot = ExtensionAt(name);
     std::string ext;
-    for (char c : source.extension().string()) {
+    for (char c : dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1)) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) ext += c;
     }
@@ -164,7 +204,69 @@ bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& 
     return true;
 }
 
+class FolderShelf final : public SongShelf {
+public:
+    explicit FolderShelf(fs::path folder) : folder_(std::move(folder)) {}
+
+    std::string Where() const override { return folder_.string(); }
+
+    std::optional<std::string> ReadList() override {
+        const fs::path file = folder_ / MySongs::kListFile;
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return std::nullopt;
+        const std::optional<std::vector<std::uint8_t>> bytes = engine::ReadWholeFile(file, kLargestList);
+        if (!bytes) return std::string();
+        return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    }
+
+    bool WriteList(std::string_view text, std::string& error) override {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        return WriteAtomically(folder_ / MySongs::kListFile, text, error);
+    }
+
+    std::string SetListAside() override {
+        // Kept aside, never written over: what it held may still be read by hand.
+        const fs::path file = folder_ / MySongs::kListFile;
+        std::error_code ec;
+        fs::path aside = file;
+        aside += ".unreadable";
+        for (int n = 2; fs::exists(aside, ec); ++n) aside = file.string() + ".unreadable-" + std::to_string(n);
+        fs::rename(file, aside, ec);
+        return aside.string();
+    }
+
+    bool HasCopy(const std::string& file) override {
+        std::error_code ec;
+        return fs::is_regular_file(folder_ / file, ec);
+    }
+
+    bool KeepCopy(const std::string& source, const std::string& file, std::string& error) override {
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        const fs::path part = folder_ / (file + ".part");
+        fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
+        if (ec) error = ec.message();
+        // On disc before it takes its name: a crash never leaves a torn copy the list names.
+        bool kept = !ec && SyncFile(part, error);
+        if (kept) fs::rename(part, folder_ / file, ec);
+        if (kept && ec) {
+            error = ec.message();
+            kept = false;
+        }
+        if (!kept) fs::remove(part, ec);
+        return kept;
+    }
+
+    std::string PathOf(const std::string& file) const override { return (folder_ / file).string(); }
+
+private:
+    fs::path folder_;
+};
+
 }  // namespace
+
+std::shared_ptr<SongShelf> MakeFolderShelf(fs::path folder) { return std::make_shared<FolderShelf>(std::move(folder)); }
 
 namespace song_list {
 
@@ -269,8 +371,8 @@ std::string CleanTitle(std::string_view title) {
 // --- an import under way -----------------------------------------------------------------------
 
 struct MySongs::Job {
-    fs::path source;
-    fs::path folder;
+    std::string source;
+    std::shared_ptr<SongShelf> shelf;
     std::string name;  // the file's name, as the player knows it
     std::vector<std::uint64_t> known;
     engine::AudioFileOpener open;
@@ -285,8 +387,9 @@ struct MySongs::Job {
     std::atomic<bool> cancel{false};
     std::thread worker;
 
-    Job(fs::path from, fs::path to, std::vector<std::uint64_t> hashes, engine::AudioFileOpener opener)
-        : source(std::move(from)), folder(std::move(to)), name(CleanTitle(source.filename().string())),
+    Job(std::string from, std::shared_ptr<SongShelf> to, std::vector<std::uint64_t> hashes,
+        engine::AudioFileOpener opener)
+        : source(std::move(from)), shelf(std::move(to)), name(CleanTitle(FileNameOf(source))),
           known(std::move(hashes)), open(std::move(opener)) {}
     ~Job() {
         cancel = true;
@@ -317,24 +420,8 @@ struct MySongs::Job {
     }
 
     void Copy(std::uint64_t hash) {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
         const std::string file = HashText(hash) + "." + CopyExtension(source);
-        const fs::path part = folder / (file + ".part");
-        fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
-        if (ec) copyError = ec.message();
-        // On disc before it takes its name: a crash never leaves a torn copy the list names.
-        bool kept = !ec && SyncFile(part, copyError);
-        if (kept) fs::rename(part, folder / file, ec);
-        if (kept && ec) {
-            copyError = ec.message();
-            kept = false;
-        }
-        if (!kept) {
-            fs::remove(part, ec);
-            return;
-        }
-        copied = file;
+        if (shelf->KeepCopy(source, file, copyError)) copied = file;
     }
 
     void RunOnWorker() {
@@ -381,7 +468,7 @@ std::string MySongs::BestScoreKeyFor(int number, std::string_view fallback) cons
     return song ? MySongBestScoreKey(song->hash) : std::string(fallback);
 }
 
-void MySongs::Import(const fs::path& file) { queue_.push_back(file); }
+void MySongs::Import(std::string file) { queue_.push_back(std::move(file)); }
 
 double MySongs::Progress() const { return job_ ? job_->progress.load() : 0; }
 
@@ -391,25 +478,19 @@ void MySongs::Tell(engine::LogCode code, const std::string& line, const std::str
 }
 
 void MySongs::LoadList() {
-    const fs::path file = options_.folder / kListFile;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return;
-    const std::optional<std::vector<std::uint8_t>> bytes = engine::ReadWholeFile(file, kLargestList);
-    const std::string_view text = bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())
-                                        : std::string_view();
-    song_list::Parsed parsed = song_list::Parse(text);
+    SongShelf& shelf = *options_.shelf;
+    const std::string file = shelf.PathOf(kListFile);
+    const std::optional<std::string> text = shelf.ReadList();
+    if (!text) return;
+    song_list::Parsed parsed = song_list::Parse(*text);
     if (!parsed.headerOk) {
-        // Kept aside, never written over: what it held may still be read by hand.
-        fs::path aside = file;
-        aside += ".unreadable";
-        for (int n = 2; fs::exists(aside, ec); ++n) aside = file.string() + ".unreadable-" + std::to_string(n);
-        fs::rename(file, aside, ec);
-        Log(my_songs_log::kListUnreadable, "My songs: " + file.string() + " is no list of songs; kept as " +
-                                              aside.string() + ", and My songs starts empty");
+        const std::string aside = shelf.SetListAside();
+        Log(my_songs_log::kListUnreadable, "My songs: " + file + " is no list of songs; kept as " + aside +
+                                              ", and My songs starts empty");
         return;
     }
     for (std::size_t i = 0; i < parsed.badLines.size(); ++i) {
-        Log(my_songs_log::kEntrySkipped, "My songs: " + file.string() + ", " + parsed.problems[i] + "; that song is skipped");
+        Log(my_songs_log::kEntrySkipped, "My songs: " + file + ", " + parsed.problems[i] + "; that song is skipped");
         keptLines_.push_back(parsed.badLines[i]);
     }
     for (MySong& song : parsed.songs) {
@@ -422,9 +503,9 @@ void MySongs::LoadList() {
                                                  " repeats a number or a song already in the list; skipped");
             continue;
         }
-        if (!fs::is_regular_file(options_.folder / song.file, ec)) {
+        if (!shelf.HasCopy(song.file)) {
             Log(my_songs_log::kCopyMissing, "My songs: the copy of \"" + song.title + "\" (" +
-                                                (options_.folder / song.file).string() + ") is missing; skipped");
+                                                shelf.PathOf(song.file) + ") is missing; skipped");
             keptLines_.push_back(song_list::Encode({song}).substr(song_list::kHeader.size() + 1));
             keptLines_.back().pop_back();  // its newline
             continue;
@@ -436,23 +517,21 @@ void MySongs::LoadList() {
 }
 
 bool MySongs::SaveList() {
-    std::error_code ec;
-    fs::create_directories(options_.folder, ec);
     std::string error;
-    if (WriteAtomically(options_.folder / kListFile, song_list::Encode(songs_, keptLines_), error)) return true;
-    Log(my_songs_log::kListNotSaved, "My songs: the list could not be saved in " + options_.folder.string() + " (" +
+    if (options_.shelf->WriteList(song_list::Encode(songs_, keptLines_), error)) return true;
+    Log(my_songs_log::kListNotSaved, "My songs: the list could not be saved in " + options_.shelf->Where() + " (" +
                                          error + "); the song plays now but will be missing next time");
     return false;
 }
 
 void MySongs::StartNext() {
     if (job_ || queue_.empty()) return;
-    fs::path file = std::move(queue_.front());
-    queue_.pop_front();
+    std::string file = std::move(queue_.front());
+    queue_.erase(queue_.begin());
     std::vector<std::uint64_t> known;
     for (const MySong& s : songs_) known.push_back(s.hash);
-    Log(my_songs_log::kImportStarted, "My songs: reading " + file.string());
-    job_ = std::make_unique<Job>(std::move(file), options_.folder, std::move(known), options_.open);
+    Log(my_songs_log::kImportStarted, "My songs: reading " + file);
+    job_ = std::make_unique<Job>(std::move(file), options_.shelf, std::move(known), options_.open);
     if (options_.worker) job_->RunOnWorker();
 }
 
@@ -483,37 +562,35 @@ void MySongs::TakeFinished() {
     if (!job->analysis) return;  // stopped before it began
     const engine::SongAnalysis& a = *job->analysis;
     const std::string& name = job->name;
-    using engine::SongProblem;
-    switch (a.Problem()) {
-        case SongProblem::None: break;
-        case SongProblem::DoesNotDecode:
-            Tell(my_songs_log::kRefused, "My songs: " + job->source.string() + " does not decode (" + a.Detail() + "); nothing added",
-                 name + " could not be read as a song");
-            return;
-        case SongProblem::Silent:
-            Tell(my_songs_log::kRefused, "My songs: " + job->source.string() + " is silent (" + a.Detail() + "); nothing added",
-                 name + " is silent: nothing to play to");
-            return;
-        case SongProblem::TooShort:
-            Tell(my_songs_log::kRefused, "My songs: " + job->source.string() + " is too short (" + a.Detail() + "); nothing added",
-                 name + " is too short: a song needs 20 s at least");
-            return;
-        case SongProblem::TooLong:
-            Tell(my_songs_log::kRefused, "My songs: " + job->source.string() + " is too long (" + a.Detail() + "); nothing added",
-                 name + " is too long: 15 min at most");
-            return;
+    if (a.Problem() != engine::SongProblem::None) {
+        // What the log and the player are told of a file turned away, by its problem.
+        struct Refusal {
+            const char* logged;
+            const char* shown;
+        };
+        static constexpr Refusal kRefusals[] = {
+            {"", ""},
+            {" does not decode (", " could not be read as a song"},
+            {" is silent (", " is silent: nothing to play to"},
+            {" is too short (", " is too short: a song needs 20 s at least"},
+            {" is too long (", " is too long: 15 min at most"},
+        };
+        static_assert(std::size(kRefusals) == static_cast<std::size_t>(engine::SongProblem::TooLong) + 1);
+        const Refusal& r = kRefusals[static_cast<int>(a.Problem())];
+        Tell(my_songs_log::kRefused, "My songs: " + job->source + r.logged + a.Detail() + "); nothing added", name + r.shown);
+        return;
     }
     const engine::AnalysedSong& found = a.Result();
     if (const auto same = std::find_if(songs_.begin(), songs_.end(), [&](const MySong& s) { return s.hash == found.hash; });
         job->duplicate || same != songs_.end()) {
         const std::string title = same != songs_.end() ? same->title : name;
-        Tell(my_songs_log::kAlreadyThere, "My songs: " + job->source.string() + " is a song already in the list; nothing added",
+        Tell(my_songs_log::kAlreadyThere, "My songs: " + job->source + " is a song already in the list; nothing added",
              title + " is in My songs already");
         return;
     }
     if (job->copied.empty()) {
-        Tell(my_songs_log::kCopyFailed, "My songs: " + job->source.string() + " could not be copied into " +
-                                            options_.folder.string() + " (" + job->copyError + "); nothing added",
+        Tell(my_songs_log::kCopyFailed, "My songs: " + job->source + " could not be copied into " +
+                                            options_.shelf->Where() + " (" + job->copyError + "); nothing added",
              name + " could not be kept: " + job->copyError);
         return;
     }
@@ -522,7 +599,10 @@ void MySongs::TakeFinished() {
     song.hash = found.hash;
     song.file = job->copied;
     song.title = CleanTitle(found.title);
-    if (song.title.empty()) song.title = CleanTitle(job->source.stem().string());
+    if (song.title.empty()) {
+        const std::string_view file = FileNameOf(job->source);
+        song.title = CleanTitle(file.substr(0, ExtensionAt(file)));
+    }
     if (song.title.empty()) song.title = "My song";
     song.artist = CleanTitle(found.artist);
     song.frames = found.frames;
@@ -545,7 +625,7 @@ void MySongs::TakeFinished() {
     }
     Tell(my_songs_log::kAdded, "My songs: \"" + song.title + "\" added as song " + std::to_string(song.number) + " (" +
                                    about + ", " + std::to_string(song.beats.beats.size()) + " beats, theme of song " +
-                                   std::to_string(song.theme) + ", copy " + (options_.folder / song.file).string() + ")",
+                                   std::to_string(song.theme) + ", copy " + options_.shelf->PathOf(song.file) + ")",
          "Added to My songs: " + song.title);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -69,6 +69,30 @@ struct Parsed {
 Parsed Parse(std::string_view text);
 }  // namespace song_list
 
+/// Where the library keeps its list and the copies of its songs: a folder on the desktop and
+/// headless (MakeFolderShelf), the browser's own storage on the web.
+class SongShelf {
+public:
+    virtual ~SongShelf() = default;
+    /// Where they are kept, in a few words for the log.
+    virtual std::string Where() const = 0;
+    /// The list's text; nullopt when none is kept yet.
+    virtual std::optional<std::string> ReadList() = 0;
+    /// Keeps the list whole or not at all; false, with `error` saying why.
+    virtual bool WriteList(std::string_view text, std::string& error) = 0;
+    /// Moves a list that does not read out of the way, never over anything; says where to.
+    virtual std::string SetListAside() = 0;
+    virtual bool HasCopy(const std::string& file) = 0;
+    /// Keeps a copy of `source` as `file`; false, with `error` saying why. On the import's
+    /// worker where there is one.
+    virtual bool KeepCopy(const std::string& source, const std::string& file, std::string& error) = 0;
+    /// What to open to play copy `file`.
+    virtual std::string PathOf(const std::string& file) const = 0;
+};
+
+/// The copies and the list as files in `folder`, each written whole or not at all.
+std::shared_ptr<SongShelf> MakeFolderShelf(std::filesystem::path folder);
+
 /// The stored key of an imported song's best score: ours, by the hash of its audio, so the
 /// same song brought in again finds its best again.
 std::string MySongBestScoreKey(std::uint64_t hash);
@@ -91,8 +115,8 @@ public:
     static constexpr const char* kListFile = "songs.txt";
 
     struct Options {
-        /// The folder of the copies and the list.
-        std::filesystem::path folder;
+        /// Where the copies and the list are kept.
+        std::shared_ptr<SongShelf> shelf;
         engine::AudioFileOpener open;
         /// On a worker thread (the desktop); otherwise stepped in the frame, `framesPerStep`
         /// frames of audio a frame, so a scenario sees the same frames every time.
@@ -109,7 +133,7 @@ public:
     static MySongs& Attach(engine::World& world, Options options);
 
     /// Queues `file` for import: it is only read and copied.
-    void Import(const std::filesystem::path& file);
+    void Import(std::string file);
     const std::vector<MySong>& Songs() const { return songs_; }
     const MySong* Find(int number) const;
     /// The stored tempo and beats of song `number`; null for a song not of the library.
@@ -152,7 +176,7 @@ private:
     std::vector<MySong> songs_;
     std::vector<std::string> keptLines_;  // entries that did not load, written back as they were
     int nextNumber_ = kFirstNumber;
-    std::deque<std::filesystem::path> queue_;
+    std::vector<std::string> queue_;  // oldest first; a few at most
     std::unique_ptr<Job> job_;
     std::uint64_t version_ = 0;
     int lastAdded_ = 0;

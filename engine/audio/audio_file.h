@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -29,6 +28,6 @@ public:
 };
 
 /// Opens an audio file for decoding; null, with `error` saying why, when it does not decode.
-using AudioFileOpener = std::function<std::unique_ptr<AudioFileReader>(const std::filesystem::path&, std::string& error)>;
+using AudioFileOpener = std::function<std::unique_ptr<AudioFileReader>(const std::string& path, std::string& error)>;
 
 }  // namespace engine

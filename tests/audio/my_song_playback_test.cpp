@@ -52,7 +52,7 @@ TEST(MySongPlayback, TheRunHearsTheCopyFromItsFirstSampleOnASliceAtATime) {
         song.frames = static_cast<long>(tune.size() / 2);
         song.sampleRate = kRate;
         song.channels = 2;
-        content::RegisterMySong(world, song, folder, engine::OpenSoundFile);
+        content::RegisterMySong(world, song, (folder / song.file).string(), engine::OpenSoundFile);
         auto* clip = world.Assets().Load<engine::AudioClip>("Songs/1000");
         ASSERT_NE(clip, nullptr);
         world.CreateObject("GameManager")->AddComponent<engine::AudioSource>()->PlayOneShot(clip, 1);

@@ -102,6 +102,19 @@ async function songPlayControl(page) {
   throw new Error('no song with a play control on the list');
 }
 
+/// Loads the page (or loads it again) and taps through the start-up scene to the menu.
+async function openMenu(page, cdp, again = false) {
+  await (again ? page.reload() : page.goto(address));
+  await waitStarted(page);
+  await tap(page, cdp, 195, 300);
+  return waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+}
+
+/// A browser whose `store` (localStorage, indexedDB) refuses the page, as a locked-down one does.
+const refuseStorage = (context, store) => context.addInitScript((store) => {
+  Object.defineProperty(window, store, { get() { throw new DOMException('refused', 'SecurityError'); } });
+}, store);
+
 /// What the page sends to the speakers, tapped before it loads: every node joined to an audio
 /// context's output feeds an analyser too.
 async function listenToSound(context) {
@@ -175,6 +188,65 @@ async function playUntilDeath(page, cdp, steer, seconds) {
   return state(page);
 }
 
+// A song made here, as a 16-bit mono WAV: a low hum with a click on every beat at 120 BPM.
+function wavSong(seconds, rate = 22050) {
+  const frames = Math.round(seconds * rate), wav = Buffer.alloc(44 + frames * 2);
+  wav.write('RIFF', 0);
+  wav.writeUInt32LE(36 + frames * 2, 4);
+  wav.write('WAVEfmt ', 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);  // PCM
+  wav.writeUInt16LE(1, 22);  // mono
+  wav.writeUInt32LE(rate, 24);
+  wav.writeUInt32LE(rate * 2, 28);
+  wav.writeUInt16LE(2, 32);
+  wav.writeUInt16LE(16, 34);
+  wav.write('data', 36);
+  wav.writeUInt32LE(frames * 2, 40);
+  for (let i = 0; i < frames; ++i) {
+    const t = i / rate, sinceBeat = t % 0.5;
+    const click = sinceBeat < 0.04 ? 0.6 * Math.sin(2 * Math.PI * 1200 * t) * (1 - sinceBeat / 0.04) : 0;
+    wav.writeInt16LE(Math.round(32767 * (0.2 * Math.sin(2 * Math.PI * 110 * t) + click)), 44 + i * 2);
+  }
+  return wav;
+}
+
+const kMySongsTab = 'Canvas/MainMenuPanel/Tabs/My songs';
+const kAddSong = 'Canvas/MainMenuPanel/AddSongBtn';
+const kMyList = 'Canvas/MainMenuPanel/Lists/My songs';
+
+/// Taps Add song and hands the browser's file chooser `name`, a WAV of `seconds`.
+async function pickSong(page, cdp, name, seconds) {
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 5000 }), tapOn(page, cdp, kAddSong)]);
+  await chooser.setFiles({ name, mimeType: 'audio/wav', buffer: wavSong(seconds) });
+}
+
+/// Waits for the note that ends an import: `words` in the toast.
+async function waitToast(page, words, seconds) {
+  return waitFor(page, (s) => s.state.toast && s.state.toast.includes(words), `the note "${words}"`, seconds);
+}
+
+/// From the menu to the My songs list, with the Add song button beside it.
+async function openMySongs(page, cdp) {
+  await tapOn(page, cdp, kMySongsTab);
+  await page.waitForTimeout(300);
+  const add = await where(page, kAddSong);
+  return add && add.active;
+}
+
+/// Song `number` of My songs played: its run starts, and its samples are what the page reads.
+async function playMySong(page, cdp, number) {
+  await tapOn(page, cdp, `${kMyList}/${number}/LevelPlayButton`);
+  await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'Game', 'the game scene', 10);
+  await page.waitForTimeout(500);
+  await tapOn(page, cdp, 'Canvas/PlayBtn');
+  await waitFor(page, (s) => s.state.gameState === 'Playing', 'the run under way', 5);
+  const readAt = () => page.evaluate(() => Module.hopSongHeard());
+  const before = await readAt();
+  const levels = await loudness(page, 30, 50);
+  return { before, after: await readAt(), levels };
+}
+
 try {
   // --- a first visit: start-up, menu, a run without steering ------------------------------
   {
@@ -239,10 +311,7 @@ try {
                              size: picture ? [picture.width, picture.height] : null };
       };
     });
-    await page.goto(address);
-    await waitStarted(page);
-    await tap(page, cdp, 195, 300);
-    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu', 12);
+    await openMenu(page, cdp);
     await page.waitForTimeout(500);
     await startRun(page, cdp);
     const steered = await playUntilDeath(page, cdp, true, 40);
@@ -286,10 +355,7 @@ try {
 
     // --- offline, after this first visit ----------------------------------------------
     await context.setOffline(true);
-    await page.reload();
-    await waitStarted(page);
-    await tap(page, cdp, 195, 300);
-    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'MainMenu', 'the menu, offline', 12);
+    await openMenu(page, cdp, true);
     await startRun(page, cdp);
     check(true, 'offline, the page loads and a run starts');
     await shot(page, '7_offline_run');
@@ -298,12 +364,117 @@ try {
     await context.close();
   }
 
+  // --- the player's own song through the file picker, kept for the next visit --------------
+  {
+    const { context, page, cdp, errors } = await openPhone();
+    await listenToSound(context);
+    await openMenu(page, cdp);
+    await page.waitForTimeout(500);
+    check(await openMySongs(page, cdp), 'the My songs list shows its Add song button');
+    await shot(page, '9_my_songs_empty');
+
+    // A song of three minutes: its import measured frame by frame against the menu at rest.
+    const minutes = 3;
+    await page.evaluate(() => Module.hopFrameTimes());
+    await page.waitForTimeout(3000);
+    const rest = await page.evaluate(() => Module.hopFrameTimes());
+    await pickSong(page, cdp, 'Click Track.wav', minutes * 60);
+    const picked = Date.now();  // the file is the page's from here
+    const reading = await page.waitForFunction(() => {
+      const card = Module.hopWhere('MySongs/ProgressCanvas/ImportCard');
+      return card && card.active;
+    }, null, { timeout: 10000, polling: 10 }).then(() => true, () => false);
+    check(reading, 'the progress bar shows while the song is read');
+    const decoded = Date.now() - picked;
+    await waitToast(page, 'Added to My songs: Click Track', 60);
+    const took = Date.now() - picked;
+    const frames = await page.evaluate(() => Module.hopFrameTimes());
+    const restMs = rest.totalMs / rest.frames;
+    const heap = await page.evaluate(() => Module.HEAP8.length);
+    console.log(`menu at rest: ${rest.frames} frames, median ${rest.medianMs.toFixed(1)} ms, worst ${rest.worstMs.toFixed(1)} ms`);
+    console.log(`a ${minutes} min song: decoded ${decoded} ms after the page has it, joins after ${took} ms; while read ` +
+                `${frames.frames} frames, median ${frames.medianMs.toFixed(1)} ms, worst ${frames.worstMs.toFixed(1)} ms; ` +
+                `the reading costs the main thread ${((frames.totalMs - restMs * frames.frames) / minutes).toFixed(0)} ms ` +
+                `a minute of audio; the wasm heap is ${(heap / 1048576).toFixed(1)} MB after it`);
+    const entry = await where(page, `${kMyList}/1000`);
+    check(entry && entry.active, 'the song joins the My songs list');
+    await page.waitForTimeout(500);
+    await shot(page, '11_my_song_added');
+
+    // A file too short to play to is turned away, and says why.
+    await openMySongs(page, cdp);
+    await pickSong(page, cdp, 'Short.wav', 5);
+    const short = await waitToast(page, 'Short.wav is', 20);
+    check(short.state.toast === 'Short.wav is too short: a song needs 20 s at least', `a 5 s file is refused (${short.state.toast})`);
+    check(!(await where(page, `${kMyList}/1001`)), 'the refused file adds nothing');
+    await shot(page, '12_refused');
+
+    const heard = await playMySong(page, cdp, 1000);
+    check(heard.after > heard.before, 'the run plays the imported song from the samples the browser decoded');
+    check(heard.levels.filter((level) => level < 0.01).length <= 3,
+          `the imported song is heard (RMS ${heard.levels.map((l) => l.toFixed(3)).join(' ')})`);
+    await shot(page, '13_my_song_run');
+
+    // The next visit: the song comes back from the browser's storage and plays again.
+    await openMenu(page, cdp, true);
+    await page.waitForTimeout(500);
+    await openMySongs(page, cdp);
+    const back = await where(page, `${kMyList}/1000`);
+    check(back && back.active, 'the song is in My songs at the next visit');
+    const again = await playMySong(page, cdp, 1000);
+    check(again.after > again.before, 'at the next visit the song is read back from storage and plays');
+
+    // A stored copy gone bad: the song stays in the list, says it cannot be read back, and the
+    // run goes on in silence.
+    await page.evaluate(() => new Promise((done) => {
+      const open = indexedDB.open('hop', 1);
+      open.onsuccess = () => {
+        const t = open.result.transaction('songs', 'readwrite'), store = t.objectStore('songs'), keys = store.getAllKeys();
+        keys.onsuccess = () => { for (const k of keys.result) if (k.endsWith('.wav')) store.put(new Blob(['no song']), k); };
+        t.oncomplete = () => { open.result.close(); done(); };
+      };
+    }));
+    await openMenu(page, cdp, true);
+    await page.waitForTimeout(500);
+    await openMySongs(page, cdp);
+    await tapOn(page, cdp, `${kMyList}/1000/LevelPlayButton`);
+    const spoilt = await waitToast(page, 'could not be read back', 20);
+    check(spoilt.state.toast === 'Click Track could not be read back from this browser: it stays silent',
+          `a stored copy gone bad says so (${spoilt.state.toast})`);
+    await waitFor(page, (s) => s.state.scene && s.state.scene.name === 'Game', 'the game scene', 10);
+    check(true, 'with its copy gone bad the song still opens a run');
+    check(errors.length === 0, `no console error with the player's own songs ${JSON.stringify(errors)}`);
+    await context.close();
+  }
+
+  // --- a browser whose storage keeps no songs: the song plays this visit, and says so -------
+  {
+    const { context, page, cdp, errors } = await openPhone();
+    await refuseStorage(context, 'indexedDB');
+    await openMenu(page, cdp);
+    await page.waitForTimeout(500);
+    await openMySongs(page, cdp);
+    await pickSong(page, cdp, 'Kept Nowhere.wav', 30);
+    await page.waitForFunction(() => {
+      const card = Module.hopWhere('MySongs/ProgressCanvas/ImportCard');
+      return card && card.active;
+    }, null, { timeout: 10000, polling: 10 });
+    await shot(page, '10_importing');
+    const told = await waitToast(page, 'this visit only', 30);
+    check(told.state.toast === 'This browser keeps no songs: yours plays this visit only', `the player is told the song is not kept (${told.state.toast})`);
+    const entry = await where(page, `${kMyList}/1000`);
+    check(entry && entry.active, 'without storage the song still joins My songs');
+    await shot(page, '14_songs_not_kept');
+    const heard = await playMySong(page, cdp, 1000);
+    check(heard.after > heard.before, 'without storage the song plays this visit');
+    check(errors.length === 0, `no console error without song storage ${JSON.stringify(errors)}`);
+    await context.close();
+  }
+
   // --- a browser that refuses storage: the game plays and says so ------------------------
   {
     const { context, page, cdp, errors } = await openPhone();
-    await context.addInitScript(() => {
-      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
-    });
+    await refuseStorage(context, 'localStorage');
     await page.goto(address);
     await waitStarted(page);
     const said = await waitFor(page, (s) => s.state.toast !== 'Tap to start', 'the storage notice', 5);

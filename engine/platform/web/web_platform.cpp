@@ -207,9 +207,13 @@ void WebPlatform::Touch(int type, long finger, double cssX, double cssY) {
         case EMSCRIPTEN_EVENT_TOUCHSTART:
             UnlockAudio();
             pointer_.FingerDown(finger, x, y, input);
+            if (onPointer) onPointer(PointerPhase::Down, x, y);
             break;
         case EMSCRIPTEN_EVENT_TOUCHMOVE: pointer_.FingerMove(finger, x, y, input); break;
-        default: pointer_.FingerUp(finger, x, y, input); break;
+        default:
+            pointer_.FingerUp(finger, x, y, input);
+            if (onPointer) onPointer(type == EMSCRIPTEN_EVENT_TOUCHEND ? PointerPhase::Up : PointerPhase::Cancelled, x, y);
+            break;
     }
 }
 
@@ -221,9 +225,13 @@ void WebPlatform::Mouse(int type, double cssX, double cssY) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             UnlockAudio();
             pointer_.MouseDown(x, y, input);
+            if (onPointer) onPointer(PointerPhase::Down, x, y);
             break;
         case EMSCRIPTEN_EVENT_MOUSEMOVE: pointer_.MouseMove(x, y, input); break;
-        default: pointer_.MouseUp(x, y, input); break;
+        default:
+            pointer_.MouseUp(x, y, input);
+            if (onPointer) onPointer(PointerPhase::Up, x, y);
+            break;
     }
 }
 

@@ -34,6 +34,11 @@ public:
     /// uploads it again; a share reads it back.
     std::shared_ptr<const Texture> CapturePicture(World& world) override;
 
+    enum class PointerPhase { Down, Up, Cancelled };
+    /// Called from within the page's own pointer handlers, where the browser lets a tap open
+    /// what only a tap may (a file chooser): where in the frame, in its pixels.
+    void (*onPointer)(PointerPhase phase, float x, float y) = nullptr;
+
     /// Starts taking the page's events for `world`; once, after InstallPlatform.
     void Listen(World& world);
     /// Where the game's frame lies in the canvas, in its pixels, and CSS pixels to them.
