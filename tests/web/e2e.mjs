@@ -150,6 +150,10 @@ const loudness = (page, count, ms) => page.evaluate(async ([count, ms]) => {
   return levels;
 }, [count, ms]);
 
+/// A sound is heard when at most 3 of its readings fall under 0.01 (a song's quietest moments).
+const heard = (levels) => levels.filter((level) => level < 0.01).length <= 3;
+const readings = (levels) => `RMS ${levels.map((level) => level.toFixed(3)).join(' ')}`;
+
 /// From the menu into a run, started with a tap on the start control.
 async function startRun(page, cdp) {
   await tapOn(page, cdp, await songPlayControl(page));
@@ -273,8 +277,7 @@ try {
     await shot(page, '3_run');
     // The song is heard from the run's start, without a break.
     const levels = await loudness(page, 30, 40);
-    const quiet = levels.filter((level) => level < 0.01).length;
-    check(quiet <= 3, `the song is heard through the run's first second (RMS ${levels.map((l) => l.toFixed(3)).join(' ')})`);
+    check(heard(levels), `the song is heard through the run's first second (${readings(levels)})`);
     // The phone's home button and back again: the page hears it as the browser tells it.
     const showPage = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
@@ -284,12 +287,11 @@ try {
     await showPage(true);
     await page.waitForTimeout(300);
     const away = await loudness(page, 5, 40);
-    check(away.every((level) => level < 0.001), `the page hidden, it is silent (RMS ${away.map((l) => l.toFixed(3)).join(' ')})`);
+    check(away.every((level) => level < 0.001), `the page hidden, it is silent (${readings(away)})`);
     await showPage(false);
     await page.waitForTimeout(300);
     const back = await loudness(page, 30, 40);
-    check(back.filter((level) => level < 0.01).length <= 3,
-          `shown again, the song goes on (RMS ${back.map((l) => l.toFixed(3)).join(' ')})`);
+    check(heard(back), `shown again, the song goes on (${readings(back)})`);
     const unsteered = await playUntilDeath(page, cdp, false, 120);
     console.log(`without steering the run ends at ${unsteered.state.score}`);
     check(unsteered.state.gameState === 'Revive' || unsteered.state.gameState === 'Playing', 'the run without steering ran');
@@ -409,10 +411,9 @@ try {
     check(!(await where(page, `${kMyList}/1001`)), 'the refused file adds nothing');
     await shot(page, '12_refused');
 
-    const heard = await playMySong(page, cdp, 1000);
-    check(heard.after > heard.before, 'the run plays the imported song from the samples the browser decoded');
-    check(heard.levels.filter((level) => level < 0.01).length <= 3,
-          `the imported song is heard (RMS ${heard.levels.map((l) => l.toFixed(3)).join(' ')})`);
+    const played = await playMySong(page, cdp, 1000);
+    check(played.after > played.before, 'the run plays the imported song from the samples the browser decoded');
+    check(heard(played.levels), `the imported song is heard (${readings(played.levels)})`);
     await shot(page, '13_my_song_run');
 
     // The next visit: the song comes back from the browser's storage and plays again.
@@ -465,8 +466,8 @@ try {
     const entry = await where(page, `${kMyList}/1000`);
     check(entry && entry.active, 'without storage the song still joins My songs');
     await shot(page, '14_songs_not_kept');
-    const heard = await playMySong(page, cdp, 1000);
-    check(heard.after > heard.before, 'without storage the song plays this visit');
+    const played = await playMySong(page, cdp, 1000);
+    check(played.after > played.before, 'without storage the song plays this visit');
     check(errors.length === 0, `no console error without song storage ${JSON.stringify(errors)}`);
     await context.close();
   }

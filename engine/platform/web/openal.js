@@ -93,10 +93,8 @@ const library = {
       const from = WebAl.settle(s) === 0x1012 ? 0 : s.offset;
       WebAl.halt(s);
       s.offset = 0;
-      s.state = 0x1014;
-      if (!s.queue.length) return;
-      s.state = 0x1012;
-      WebAl.start(s, from);
+      s.state = s.queue.length ? 0x1012 : 0x1014;  // with nothing queued, straight to AL_STOPPED
+      if (s.queue.length) WebAl.start(s, from);
     },
     pause: (s) => {
       if (WebAl.settle(s) !== 0x1012) return;
